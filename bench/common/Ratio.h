@@ -1,0 +1,75 @@
+// Shared main for benchmark programs: runs every registered benchmark, then prints
+// "RATIO <metric> <ours/peer>" for each comparison declared with Compare().
+// Times are CPU-independent real time per iteration as Google Benchmark reports them; when a
+// benchmark sets items_per_second, the ratio uses time per item instead.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace crisp::bench {
+
+struct Comparison {
+  std::string metric;
+  std::string ours;
+  std::string peer;
+};
+
+inline std::vector<Comparison>& Comparisons() {
+  static std::vector<Comparison> list;
+  return list;
+}
+
+// Declares that benchmark `ours` is compared with benchmark `peer` (full names as printed).
+inline void Compare(std::string metric, std::string ours, std::string peer) {
+  Comparisons().push_back({std::move(metric), std::move(ours), std::move(peer)});
+}
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      double perIteration = run.GetAdjustedRealTime();
+      auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end() && items->second.value > 0) {
+        perIteration = 1.0 / items->second.value;
+      }
+      seconds[run.benchmark_name()] = perIteration;
+    }
+  }
+  std::map<std::string, double> seconds;
+};
+
+// Prints one RATIO line per comparison; returns how many could not be computed.
+inline int PrintRatios(const std::map<std::string, double>& seconds) {
+  int missing = 0;
+  for (const Comparison& c : Comparisons()) {
+    auto ours = seconds.find(c.ours);
+    auto peer = seconds.find(c.peer);
+    if (ours == seconds.end() || peer == seconds.end() || peer->second <= 0) {
+      std::printf("RATIO %s n/a (missing %s or %s)\n", c.metric.c_str(), c.ours.c_str(), c.peer.c_str());
+      ++missing;
+      continue;
+    }
+    std::printf("RATIO %s %.3f\n", c.metric.c_str(), ours->second / peer->second);
+  }
+  std::fflush(stdout);
+  return missing;
+}
+
+inline int RunAndReport(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return PrintRatios(reporter.seconds) == 0 ? 0 : 1;
+}
+
+}  // namespace crisp::bench
