@@ -12,7 +12,7 @@ configure: bootstrap
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) > $(BUILD).configure.log 2>&1 || (cat $(BUILD).configure.log; exit 1)
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) $(if $(TARGET),--target $(TARGET))
 
 demo: build
 	@bash scripts/demo.sh $(BUILD)
@@ -26,7 +26,7 @@ test-asan:
 
 # Thread-sanitizer build of the tests labelled "threaded".
 test-tsan:
-	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo" CTEST_ARGS="-L threaded"
+	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo" CTEST_ARGS="-L threaded" TARGET=threaded_tests
 
 clean:
 	rm -rf build build-asan build-tsan build-release build*.configure.log

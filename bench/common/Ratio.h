@@ -73,3 +73,13 @@ inline int RunAndReport(int argc, char** argv) {
 }
 
 }  // namespace crisp::bench
+
+namespace crisp::bench {
+
+// Declares a comparison at static-initialisation time, next to the benchmarks it compares:
+//   static const crisp::bench::Comparing kNotify{"notify_vs_virtual", "BM_Notify", "BM_Virtual"};
+struct Comparing {
+  Comparing(const char* metric, const char* ours, const char* peer) { Compare(metric, ours, peer); }
+};
+
+}  // namespace crisp::bench
