@@ -26,7 +26,7 @@ test-asan:
 
 # Thread-sanitizer build of the tests labelled "threaded".
 test-tsan:
-	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo" CTEST_ARGS="-L threaded" TARGET=threaded_tests
+	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRISP_ONLY_THREADED_TESTS=ON"
 
 clean:
 	rm -rf build build-asan build-tsan build-release build*.configure.log
