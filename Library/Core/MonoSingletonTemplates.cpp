@@ -15,6 +15,16 @@ platform::GameObject* NoBundleLoader(const std::string& path, const std::string&
   return nullptr;
 }
 
+platform::Object* NoSettingsLoader(const std::string& path) {
+  platform::Debug::LogError("Cannot load the settings asset \"" + path + "\": no asset bundle loader is installed");
+  return nullptr;
+}
+
+SettingsAssetLoader& SettingsLoader() {
+  static SettingsAssetLoader loader = NoSettingsLoader;
+  return loader;
+}
+
 ServiceTemplateLoader& ResourceLoader() {
   static ServiceTemplateLoader loader = NoResourceLoader;
   return loader;
@@ -46,6 +56,17 @@ ServiceTemplateLoader MonoSingletonTemplates::SetResourceLoader(ServiceTemplateL
 ServiceTemplateLoader MonoSingletonTemplates::SetBundleLoader(ServiceTemplateLoader loader) {
   ServiceTemplateLoader previous = std::move(BundleLoader());
   BundleLoader() = loader ? std::move(loader) : ServiceTemplateLoader(NoBundleLoader);
+  return previous;
+}
+
+platform::Object* MonoSingletonTemplates::LoadSettingsAsset(const std::string& path) {
+  SettingsAssetLoader loader = SettingsLoader();
+  return loader(path);
+}
+
+SettingsAssetLoader MonoSingletonTemplates::SetSettingsAssetLoader(SettingsAssetLoader loader) {
+  SettingsAssetLoader previous = std::move(SettingsLoader());
+  SettingsLoader() = loader ? std::move(loader) : SettingsAssetLoader(NoSettingsLoader);
   return previous;
 }
 
