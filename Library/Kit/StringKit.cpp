@@ -1,6 +1,5 @@
 #include "Library/Kit/StringKit.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -8,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "Library/Kit/Base64.h"
+#include "platform/app/TextForm.h"
 
 namespace crisp {
 namespace {
@@ -60,7 +60,7 @@ std::string StringKit::ToFileSize(std::int64_t size) {
   double quotient = static_cast<double>(size) / std::pow(1024.0, static_cast<double>(unit + 1));
   // Two places, ties to even, as the scaled value rounds in the default rounding mode.
   double rounded = std::nearbyint(quotient * 100.0) / 100.0;
-  return fmt::format("{}{}", rounded, Units[unit]);
+  return platform::TextForm(rounded) + Units[unit];
 }
 
 std::string StringKit::ToBase64(std::string_view s) {
