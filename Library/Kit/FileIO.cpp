@@ -7,14 +7,20 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <exception>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "Library/Kit/ChunkPipe.h"
+#include "platform/thread/Thread.h"
+
 namespace crisp::io {
 namespace {
 
-constexpr std::size_t ChunkSize = 4 << 20;
+// Chunks of a piped read: small enough to stay in the cache between reading and use.
+constexpr std::size_t PipeChunkSize = 1 << 20;
+constexpr std::size_t PipeSlots = 4;
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int error) {
   if (error == ENOENT) throw std::runtime_error(fmt::format("Could not find file '{}'.", path));
@@ -78,8 +84,40 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
 
 void ReadChunks(const std::string& path, const std::function<void(std::span<const std::uint8_t>)>& chunk) {
   InputFile file(path);
-  std::vector<std::uint8_t> buffer(ChunkSize);
-  while (std::size_t n = file.Read(buffer.data(), buffer.size())) chunk(std::span(buffer.data(), n));
+  if (file.Size() <= PipeChunkSize) {
+    std::vector<std::uint8_t> buffer(PipeChunkSize);
+    while (std::size_t n = file.Read(buffer.data(), buffer.size())) chunk(std::span(buffer.data(), n));
+    return;
+  }
+  // Larger files are read on a helper thread, so the copy out of the page cache overlaps `chunk`.
+  ChunkPipe pipe(PipeSlots, PipeChunkSize);
+  std::exception_ptr readFailure;
+  platform::Thread reader([&] {
+    try {
+      while (Chunk* slot = pipe.AcquireEmpty()) {
+        slot->size = file.Read(slot->data.data(), slot->data.size());
+        if (slot->size == 0) break;
+        pipe.PushFull(slot);
+      }
+      pipe.Finish();
+    } catch (...) {
+      readFailure = std::current_exception();
+      pipe.Abort();
+    }
+  });
+  reader.Start();
+  try {
+    while (Chunk* slot = pipe.AcquireFull()) {
+      chunk(std::span(slot->data.data(), slot->size));
+      pipe.Release(slot);
+    }
+  } catch (...) {
+    pipe.Abort();
+    reader.Join();
+    throw;
+  }
+  reader.Join();
+  if (readFailure) std::rethrow_exception(readFailure);
 }
 
 void CreateParentDirectory(const std::string& path) {

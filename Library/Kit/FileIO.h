@@ -15,8 +15,9 @@ bool FileExists(const std::string& path);
 
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 
-// Hands the file to `chunk` in order, in pieces of a few megabytes (each span is valid only
-// during its call).
+// Hands the file to `chunk` in order, in pieces of about a megabyte (each span is valid only
+// during its call), reading ahead on a helper thread for files larger than one piece. A failure
+// of `chunk` stops the reading and propagates.
 void ReadChunks(const std::string& path, const std::function<void(std::span<const std::uint8_t>)>& chunk);
 
 // Creates the directory holding `path` (with its parents) if it is missing.
