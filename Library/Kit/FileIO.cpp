@@ -152,6 +152,67 @@ void OutputFile::Close() {
   if (::close(fd) != 0) Fail("write", path_, errno);
 }
 
+PipedOutputFile::PipedOutputFile(const std::string& path)
+    : file_(path), pipe_(std::make_unique<ChunkPipe>(PipeSlots, PipeChunkSize)) {
+  writer_ = std::make_unique<platform::Thread>([this] { WriterLoop(); });
+  writer_->Start();
+}
+
+PipedOutputFile::~PipedOutputFile() {
+  if (writer_) {
+    pipe_->Abort();
+    writer_->Join();
+  }
+}
+
+void PipedOutputFile::WriterLoop() {
+  try {
+    while (Chunk* chunk = pipe_->AcquireFull()) {
+      file_.Write(std::span(chunk->data.data(), chunk->size));
+      pipe_->Release(chunk);
+    }
+  } catch (...) {
+    writeFailure_ = std::current_exception();
+    pipe_->Abort();
+  }
+}
+
+void PipedOutputFile::RethrowWriteFailure() {
+  writer_->Join();
+  writer_.reset();
+  if (writeFailure_) std::rethrow_exception(writeFailure_);
+  throw std::logic_error("piped output used after it stopped");
+}
+
+std::span<std::uint8_t> PipedOutputFile::Room() {
+  if (!current_) {
+    current_ = pipe_->AcquireEmpty();
+    if (!current_) RethrowWriteFailure();
+    current_->size = 0;
+  }
+  return std::span(current_->data.data() + current_->size, current_->data.size() - current_->size);
+}
+
+void PipedOutputFile::Commit(std::size_t bytes) {
+  current_->size += bytes;
+  if (current_->size == current_->data.size()) {
+    pipe_->PushFull(current_);
+    current_ = nullptr;
+  }
+}
+
+void PipedOutputFile::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (current_ && current_->size > 0) pipe_->PushFull(current_);
+  current_ = nullptr;
+  pipe_->Finish();
+  writer_->Join();
+  writer_.reset();
+  if (writeFailure_) std::rethrow_exception(writeFailure_);
+  file_.Close();
+}
+
 void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
   OutputFile file(path);
   file.Write(bytes);

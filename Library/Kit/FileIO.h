@@ -4,10 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "Library/Kit/ByteOutput.h"
+
+namespace crisp::platform {
+class Thread;
+}
 
 namespace crisp::io {
 
@@ -38,6 +46,37 @@ class OutputFile {
  private:
   std::string path_;
   int fd_ = -1;
+};
+
+class ChunkPipe;
+struct Chunk;
+
+// A file written on a helper thread: the producer fills piped buffers in place (ByteOutput) while
+// earlier ones are written, so the writing overlaps the producer's work. A write failure surfaces
+// from the next Room(), Commit() or Close(). The file is created or truncated on construction.
+// One producer thread; the destructor of an unclosed output stops the writer and keeps what was
+// written.
+class PipedOutputFile final : public ByteOutput {
+ public:
+  explicit PipedOutputFile(const std::string& path);
+  PipedOutputFile(const PipedOutputFile&) = delete;
+  PipedOutputFile& operator=(const PipedOutputFile&) = delete;
+  ~PipedOutputFile() override;
+
+  std::span<std::uint8_t> Room() override;
+  void Commit(std::size_t bytes) override;
+  void Close();
+
+ private:
+  void WriterLoop();
+  [[noreturn]] void RethrowWriteFailure();
+
+  OutputFile file_;
+  std::unique_ptr<ChunkPipe> pipe_;
+  Chunk* current_ = nullptr;
+  std::exception_ptr writeFailure_;
+  std::unique_ptr<platform::Thread> writer_;
+  bool closed_ = false;
 };
 
 void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -22,8 +22,8 @@ void RequireDistinct(const std::string& source, const std::string& dest) {
 }
 
 // Decodes into a destination that is already created, so a failure leaves it partial or empty.
-bool DecodeLzmaInto(io::OutputFile& out, std::span<const std::uint8_t> data) {
-  lzma::Decode(data, [&](std::span<const std::uint8_t> chunk) { out.Write(chunk); });
+bool DecodeLzmaInto(io::PipedOutputFile& out, std::span<const std::uint8_t> data) {
+  lzma::Decode(data, out);
   out.Close();
   return true;
 }
@@ -54,8 +54,8 @@ bool FileKit::CompressLZMA(const std::string& source, const std::string& dest) {
     if (!io::FileExists(source)) return false;
     RequireDistinct(source, dest);
     std::vector<std::uint8_t> input = io::ReadAll(source);
-    io::OutputFile out(dest);
-    lzma::Encode(input, [&](std::span<const std::uint8_t> chunk) { out.Write(chunk); });
+    io::PipedOutputFile out(dest);
+    lzma::Encode(input, out);
     out.Close();
     return true;
   });
@@ -66,7 +66,7 @@ bool FileKit::UncompressLZMA(const std::string& source, const std::string& dest)
     io::CreateParentDirectory(dest);
     if (!io::FileExists(source)) return false;
     RequireDistinct(source, dest);
-    io::OutputFile out(dest);
+    io::PipedOutputFile out(dest);
     return DecodeLzmaInto(out, io::ReadAll(source));
   });
 }
@@ -74,7 +74,7 @@ bool FileKit::UncompressLZMA(const std::string& source, const std::string& dest)
 bool FileKit::UncompressLZMA(const std::string& dest, std::span<const std::uint8_t> bytes) {
   return kit::Guarded(false, [&] {
     io::CreateParentDirectory(dest);
-    io::OutputFile out(dest);
+    io::PipedOutputFile out(dest);
     return DecodeLzmaInto(out, bytes);
   });
 }

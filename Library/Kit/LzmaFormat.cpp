@@ -43,20 +43,32 @@ std::string Reason(lzma_ret ret) {
   }
 }
 
-// Runs `strm` over its whole input with LZMA_FINISH, handing every output chunk to `sink`.
-// `outputHint` sizes the buffer (small inputs need no megabyte). Returns the bytes produced.
-std::uint64_t Pump(lzma_stream* strm, const Sink& sink, const char* what, std::uint64_t outputHint) {
-  std::vector<std::uint8_t> out(std::clamp<std::uint64_t>(outputHint, 4096, ChunkSize));
+// Hands a sink chunks of one reused buffer, sized for the expected output.
+class SinkOutput final : public io::ByteOutput {
+ public:
+  SinkOutput(const Sink& sink, std::uint64_t expected)
+      : sink_(sink), buffer_(std::clamp<std::uint64_t>(expected, 4096, ChunkSize)) {}
+  std::span<std::uint8_t> Room() override { return buffer_; }
+  void Commit(std::size_t bytes) override {
+    if (bytes > 0) sink_(std::span<const std::uint8_t>(buffer_.data(), bytes));
+  }
+
+ private:
+  const Sink& sink_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// Runs `strm` over its whole input with LZMA_FINISH into `output`. Returns the bytes produced.
+std::uint64_t Pump(lzma_stream* strm, io::ByteOutput& output, const char* what) {
   std::uint64_t produced = 0;
   for (;;) {
-    strm->next_out = out.data();
-    strm->avail_out = out.size();
+    std::span<std::uint8_t> room = output.Room();
+    strm->next_out = room.data();
+    strm->avail_out = room.size();
     lzma_ret ret = lzma_code(strm, LZMA_FINISH);
-    std::size_t n = out.size() - strm->avail_out;
-    if (n > 0) {
-      sink(std::span<const std::uint8_t>(out.data(), n));
-      produced += n;
-    }
+    std::size_t n = room.size() - strm->avail_out;
+    output.Commit(n);
+    produced += n;
     if (ret == LZMA_STREAM_END) return produced;
     if (ret != LZMA_OK) throw std::runtime_error(fmt::format("LZMA {} failed: {}", what, Reason(ret)));
   }
@@ -79,6 +91,11 @@ std::uint64_t MaxDecodedSize(std::size_t compressedBytes) {
 }
 
 void Encode(std::span<const std::uint8_t> input, const Sink& sink) {
+  SinkOutput output(sink, input.size() + 1024);
+  Encode(input, output);
+}
+
+void Encode(std::span<const std::uint8_t> input, io::ByteOutput& output) {
   lzma_options_lzma options;
   if (lzma_lzma_preset(&options, 6)) throw std::runtime_error("LZMA encoder preset unavailable");
   options.dict_size = DictionarySize;
@@ -100,14 +117,26 @@ void Encode(std::span<const std::uint8_t> input, const Sink& sink) {
   header[0] = PropertiesByte;
   PutLittleEndian(&header[1], DictionarySize, 4);
   PutLittleEndian(&header[5], static_cast<std::uint64_t>(input.size()), 8);
-  sink(header);
+  for (std::size_t written = 0; written < header.size();) {
+    std::span<std::uint8_t> room = output.Room();
+    std::size_t n = std::min(room.size(), header.size() - written);
+    std::copy_n(header.begin() + static_cast<std::ptrdiff_t>(written), n, room.begin());
+    output.Commit(n);
+    written += n;
+  }
 
   strm->next_in = input.data();
   strm->avail_in = input.size();
-  Pump(strm.get(), sink, "encoding", input.size() + 1024);
+  Pump(strm.get(), output, "encoding");
 }
 
 std::uint64_t Decode(std::span<const std::uint8_t> file, const Sink& sink) {
+  std::uint64_t expected = file.size() >= HeaderSize ? GetLittleEndian(&file[5], 8) : 0;
+  SinkOutput output(sink, expected);
+  return Decode(file, output);
+}
+
+std::uint64_t Decode(std::span<const std::uint8_t> file, io::ByteOutput& output) {
   if (file.size() < HeaderSize) {
     throw std::runtime_error(fmt::format("LZMA data too short: {} bytes, the header alone has {}", file.size(),
                                          HeaderSize));
@@ -145,7 +174,7 @@ std::uint64_t Decode(std::span<const std::uint8_t> file, const Sink& sink) {
   if (ret != LZMA_OK) throw std::runtime_error(fmt::format("LZMA decoder failed: {}", Reason(ret)));
   strm->next_in = stream.data();
   strm->avail_in = stream.size();
-  std::uint64_t produced = Pump(strm.get(), sink, "decoding", expected + 1);
+  std::uint64_t produced = Pump(strm.get(), output, "decoding");
   if (size != UnknownSize && produced != static_cast<std::uint64_t>(size)) {
     throw std::runtime_error(fmt::format("LZMA decoding produced {} bytes instead of {}", produced, size));
   }

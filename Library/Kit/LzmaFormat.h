@@ -12,6 +12,8 @@
 #include <functional>
 #include <span>
 
+#include "Library/Kit/ByteOutput.h"
+
 namespace crisp::lzma {
 
 inline constexpr std::size_t HeaderSize = 13;
@@ -25,11 +27,13 @@ using Sink = std::function<void(std::span<const std::uint8_t>)>;
 // Writes the header and the stream of `input` (reference encoder defaults: BT4 match finder,
 // 32 fast bytes, 4 MiB dictionary) to `sink`.
 void Encode(std::span<const std::uint8_t> input, const Sink& sink);
+void Encode(std::span<const std::uint8_t> input, io::ByteOutput& output);
 
 // Decodes a whole file image. A known size is decoded exactly (an end marker right after it is
 // accepted); a size field the data could never hold, or negative other than -1, is rejected before
 // any decoding. Returns the number of bytes written to `sink`.
 std::uint64_t Decode(std::span<const std::uint8_t> file, const Sink& sink);
+std::uint64_t Decode(std::span<const std::uint8_t> file, io::ByteOutput& output);
 
 // Upper bound of what `compressedBytes` of stream can decode to. LZMA peaks a little above
 // 7000:1 on runs of one byte value; the bound leaves ample margin above that.

@@ -66,6 +66,9 @@ TEST(LzmaFileTest, DecodesExactlyTheSizeFieldEvenWithTrailingBytes) {
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(out->size(), 10000u);
   EXPECT_EQ(*out, data);
+
+  packed[1] = packed[2] = packed[3] = packed[4] = 0xFF;  // a 4 GiB dictionary is not reserved
+  EXPECT_EQ(ZipKit::UncompressLZMA(packed), data);
 }
 
 TEST(LzmaFileTest, XzDecodesOurFiles) {
@@ -134,6 +137,22 @@ TEST(LzmaFileTest, BadInputFailsCleanlyWithAReason) {
     auto exceptions = log.Texts(LogType::Exception);
     ASSERT_EQ(exceptions.size(), 3u);
     for (const auto& text : exceptions) EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
+}
+
+TEST(LzmaFileTest, AFailingWriteIsFalseWithTheReason) {
+  TempDir dir;
+  for (std::size_t size : {std::size_t{1000}, std::size_t{9'000'000}}) {  // within one buffer, and many
+    SCOPED_TRACE(size);
+    Bytes data(size, 0x41);
+    data[size / 2] = 0x42;
+    testing::WriteFileBytes(dir / "plain", data);
+    LogCapture log;
+    EXPECT_FALSE(FileKit::UncompressLZMA("/dev/full", Encode(data)));
+    EXPECT_FALSE(FileKit::CompressLZMA(dir / "plain", "/dev/full"));
+    auto texts = log.Texts(LogType::Exception);
+    ASSERT_EQ(texts.size(), 2u);
+    for (const auto& text : texts) EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
   }
 }
 
