@@ -14,4 +14,11 @@ float RandomKit::Range(float min, float max) {
   return platform::Random::Range(min, max);
 }
 
+platform::Vector3 RandomKit::Range(platform::Vector3 min, platform::Vector3 max) {
+  float x = Range(min.x, max.x);
+  float y = Range(min.y, max.y);
+  float z = Range(min.z, max.z);
+  return {x, y, z};
+}
+
 }  // namespace crisp

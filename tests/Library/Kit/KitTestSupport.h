@@ -71,7 +71,7 @@ inline Bytes MixedData(std::size_t size, unsigned seed = 7) {
 }
 
 // Polls a wait object as a routine would, bounded so that a lost completion fails the test.
-inline bool WaitUntilDone(const WaitRunOnThread& wait) {
+inline bool WaitUntilDone(WaitRunOnThread& wait) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (wait.keepWaiting()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
