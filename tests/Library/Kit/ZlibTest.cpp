@@ -54,7 +54,7 @@ TEST(ZlibFileTest, EmptyInputRoundTrips) {
 TEST(ZlibFileTest, CorruptOrTruncatedDataIsFalseWithAReason) {
   Bytes good = zlib::Compress(testing::MixedData(100'000));
   Bytes badChecksum = good;
-  badChecksum.back() ^= 1;
+  badChecksum.at(badChecksum.size() - 1) ^= 1;
   Bytes badHeader = good;
   badHeader[0] = 0x12;
   Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3));
