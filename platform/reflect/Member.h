@@ -95,6 +95,7 @@ class MethodInfo {
   bool Accepts(Args args) const { return acceptor_(args); }
 
  private:
+  friend class Type;
   template <class T>
   friend class TypeBuilder;
 

@@ -71,10 +71,6 @@ Type::Instance Type::Create() const {
   return Instance(create_(), Deleter{destroy_});
 }
 
-const Type::Lookup& Type::Cache() const {
-  if (cache_ == nullptr || cacheGeneration_ != registry_->Generation()) BuildCache();
-  return *cache_;
-}
 
 void Type::BuildCache() const {
   auto lookup = std::make_unique<Lookup>();
@@ -90,24 +86,28 @@ void Type::BuildCache() const {
   for (const auto& [t, steps] : chain) {
     for (const auto& f : t->fields_) {
       BoundField bound;
-      bound.info_ = f.get();
-      bound.path_ = steps;
-      lookup->members[f->Name()].push_back(bound);
+      bound.Bind(f.get(), steps);
+      lookup->members[f->Name()].push_back(std::move(bound));
     }
     for (const auto& m : t->methods_) {
       BoundMethod bound;
-      bound.info_ = m.get();
-      bound.path_ = steps;
-      lookup->methods[m->Name()].push_back(bound);
+      bound.Bind(m.get(), steps);
+      bound.arity_ = m->Arity();
+      bound.invoker_ = m->invoker_;
+      auto [slot, fresh] = lookup->methods.try_emplace(m->Name());
+      if (fresh) {
+        slot->second.first = std::move(bound);
+      } else {
+        slot->second.rest.push_back(std::move(bound));
+      }
     }
   }
   // Enumeration lists base members first.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const auto& f : it->first->fields_) {
       BoundField bound;
-      bound.info_ = f.get();
-      bound.path_ = it->second;
-      lookup->ordered.push_back(bound);
+      bound.Bind(f.get(), it->second);
+      lookup->ordered.push_back(std::move(bound));
     }
   }
   cache_ = std::move(lookup);
@@ -121,7 +121,7 @@ const BoundField* Type::FindMemberOfKind(std::string_view name, BindingFlags fla
   auto it = lookup.members.find(name);
   if (it == lookup.members.end()) return nullptr;
   for (const BoundField& f : it->second) {
-    if (OfKind(f.Member(), kind) && Matches(flags, f->Access(), f->IsStatic())) return &f;
+    if (OfKind(f.Member(), kind) && f.Matches(flags)) return &f;
   }
   return nullptr;
 }
@@ -142,8 +142,11 @@ const BoundMethod* Type::FindMethod(std::string_view name, BindingFlags flags, s
   const Lookup& lookup = Cache();
   auto it = lookup.methods.find(name);
   if (it == lookup.methods.end()) return nullptr;
-  for (const BoundMethod& m : it->second) {
-    if ((arity == kAnyArity || m->Arity() == arity) && Matches(flags, m->Access(), m->IsStatic())) return &m;
+  auto fits = [&](const BoundMethod& m) { return (arity == kAnyArity || m.Arity() == arity) && m.Matches(flags); };
+  const MethodSet& set = it->second;
+  if (fits(set.first)) return &set.first;
+  for (const BoundMethod& m : set.rest) {
+    if (fits(m)) return &m;
   }
   return nullptr;
 }
@@ -152,27 +155,27 @@ const BoundMethod* Type::ResolveMethod(std::string_view name, BindingFlags flags
   const Lookup& lookup = Cache();
   auto it = lookup.methods.find(name);
   if (it == lookup.methods.end()) return nullptr;
+  const MethodSet& set = it->second;
+  auto fits = [&](const BoundMethod& m) { return m.Arity() == args.size() && m.Matches(flags); };
+  // The common case, a single method of that name, costs no conversion test here: the call
+  // tests the arguments anyway.
+  if (set.rest.empty()) return fits(set.first) ? &set.first : nullptr;
+  // Several of that name: the first candidate that accepts the arguments, else the first one.
   const BoundMethod* first = nullptr;
-  int candidates = 0;
-  for (const BoundMethod& m : it->second) {
-    if (m->Arity() != args.size() || !Matches(flags, m->Access(), m->IsStatic())) continue;
+  auto consider = [&](const BoundMethod& m) {
+    if (!fits(m)) return false;
     if (first == nullptr) first = &m;
-    ++candidates;
-  }
-  // The common case, a single candidate, costs no conversion test here: the call tests anyway.
-  if (candidates <= 1) return first;
-  for (const BoundMethod& m : it->second) {
-    if (m->Arity() == args.size() && Matches(flags, m->Access(), m->IsStatic()) && m->Accepts(args)) return &m;
+    return m->Accepts(args);
+  };
+  if (consider(set.first)) return &set.first;
+  for (const BoundMethod& m : set.rest) {
+    if (consider(m)) return &m;
   }
   return first;
 }
 
-Value Type::Invoke(void* object, std::string_view name, Args args, BindingFlags flags) const {
-  const BoundMethod* method = ResolveMethod(name, flags, args);
-  if (method == nullptr) {
-    throw ReflectionError(fmt::format("{} has no method {} taking {} argument(s)", name_, name, args.size()));
-  }
-  return method->Invoke(object, args);
+void Type::ThrowNoMethod(std::string_view name, std::size_t argumentCount) const {
+  throw ReflectionError(fmt::format("{} has no method {} taking {} argument(s)", name_, name, argumentCount));
 }
 
 }  // namespace crisp::platform
