@@ -94,11 +94,11 @@ void Type::BuildCache() const {
       bound.Bind(m.get(), steps);
       bound.arity_ = m->Arity();
       bound.invoker_ = m->invoker_;
-      auto [slot, fresh] = lookup->methods.try_emplace(m->Name());
-      if (fresh) {
-        slot->second.first = std::move(bound);
+      MethodSet& set = lookup->methods[m->Name()];
+      if (set.first.info_ == nullptr) {
+        set.first = std::move(bound);
       } else {
-        slot->second.rest.push_back(std::move(bound));
+        set.rest.push_back(std::move(bound));
       }
     }
   }
@@ -118,9 +118,9 @@ std::span<const BoundField> Type::Members() const { return Cache().ordered; }
 
 const BoundField* Type::FindMemberOfKind(std::string_view name, BindingFlags flags, int kind) const {
   const Lookup& lookup = Cache();
-  auto it = lookup.members.find(name);
-  if (it == lookup.members.end()) return nullptr;
-  for (const BoundField& f : it->second) {
+  const std::vector<BoundField>* found = lookup.members.Find(name);
+  if (found == nullptr) return nullptr;
+  for (const BoundField& f : *found) {
     if (OfKind(f.Member(), kind) && f.Matches(flags)) return &f;
   }
   return nullptr;
@@ -140,10 +140,10 @@ const BoundField* Type::FindMember(std::string_view name, BindingFlags flags) co
 
 const BoundMethod* Type::FindMethod(std::string_view name, BindingFlags flags, std::size_t arity) const {
   const Lookup& lookup = Cache();
-  auto it = lookup.methods.find(name);
-  if (it == lookup.methods.end()) return nullptr;
+  const MethodSet* found = lookup.methods.Find(name);
+  if (found == nullptr) return nullptr;
   auto fits = [&](const BoundMethod& m) { return (arity == kAnyArity || m.Arity() == arity) && m.Matches(flags); };
-  const MethodSet& set = it->second;
+  const MethodSet& set = *found;
   if (fits(set.first)) return &set.first;
   for (const BoundMethod& m : set.rest) {
     if (fits(m)) return &m;
@@ -153,9 +153,9 @@ const BoundMethod* Type::FindMethod(std::string_view name, BindingFlags flags, s
 
 const BoundMethod* Type::ResolveMethod(std::string_view name, BindingFlags flags, Args args) const {
   const Lookup& lookup = Cache();
-  auto it = lookup.methods.find(name);
-  if (it == lookup.methods.end()) return nullptr;
-  const MethodSet& set = it->second;
+  const MethodSet* found = lookup.methods.Find(name);
+  if (found == nullptr) return nullptr;
+  const MethodSet& set = *found;
   auto fits = [&](const BoundMethod& m) { return m.Arity() == args.size() && m.Matches(flags); };
   // The common case, a single method of that name, costs no conversion test here: the call
   // tests the arguments anyway.

@@ -21,12 +21,10 @@
 #include <typeindex>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include "platform/reflect/BindingFlags.h"
 #include "platform/reflect/Member.h"
 #include "platform/reflect/Value.h"
-#include "platform/reflect/detail/NameHash.h"
+#include "platform/reflect/detail/NameTable.h"
 
 namespace crisp::platform {
 
@@ -217,14 +215,14 @@ class Type {
   friend class TypeBuilder;
 
   // Methods of one name: most-derived first, then declaration order. The first sits in the
-  // hash table's slot itself; most names have only that one.
+  // table's entry itself; most names have only that one.
   struct MethodSet {
     BoundMethod first;
     std::vector<BoundMethod> rest;
   };
   struct Lookup {
-    boost::unordered_flat_map<std::string, std::vector<BoundField>, detail::NameHash, detail::NameEqual> members;
-    boost::unordered_flat_map<std::string, MethodSet, detail::NameHash, detail::NameEqual> methods;
+    detail::NameTable<std::vector<BoundField>> members;
+    detail::NameTable<MethodSet> methods;
     std::vector<BoundField> ordered;
   };
 
