@@ -81,6 +81,8 @@ class BoundField : public BoundMember<FieldInfo> {
   bool Set(void* object, const Value& value) const { return Member().Set(ToDeclaring(object), value); }
   void* AddressIn(void* object) const { return Member().AddressIn(ToDeclaring(object)); }
   const void* AddressIn(const void* object) const { return Member().AddressIn(ToDeclaring(object)); }
+  // Both objects are of the looked-up type.
+  bool CopyValue(void* to, const void* from) const { return Member().CopyValue(ToDeclaring(to), ToDeclaring(from)); }
 };
 
 class BoundMethod : public BoundMember<MethodInfo> {

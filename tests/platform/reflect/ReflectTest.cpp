@@ -319,6 +319,22 @@ TEST_F(ReflectTest, FieldSetConvertsBetweenNumberKindsWithinRange) {
   EXPECT_EQ(n.f, 3.0f);
 }
 
+TEST_F(ReflectTest, FieldsCopyBetweenObjectsOfADerivedType) {
+  Puppy from, to;
+  from.legs = 1;
+  from.name = "copied";
+  from.weight = 2.5;
+  for (const BoundField& f : TypeOf("Puppy").Members()) {
+    EXPECT_EQ(f.CopyValue(&to, &from), !f->IsProperty() && !f->IsStatic()) << f->Name();
+  }
+  EXPECT_EQ(to.legs, 1);
+  EXPECT_EQ(to.name, "copied");
+  EXPECT_EQ(to.weight, 2.5);
+  EXPECT_FALSE(TypeOf("Puppy").FindProperty("Legs")->CopyValue(&to, &from));
+  Numbers a, b;
+  EXPECT_FALSE(TypeOf("Numbers").FindField("fixed")->CopyValue(&b, &a));
+}
+
 TEST_F(ReflectTest, PointerFieldsTakeDerivedObjectsAndNone) {
   Numbers n;
   Puppy puppy;
