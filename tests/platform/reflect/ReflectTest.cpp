@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -294,6 +295,8 @@ TEST_F(ReflectTest, FieldSetConvertsBetweenNumberKindsWithinRange) {
       {"u16", std::uint64_t{65535}, true},
       {"f", std::int64_t{3}, true},
       {"d", 2.5f, true},
+      {"f", 1e300, false},                      // beyond float: refused
+      {"f", std::numeric_limits<double>::infinity(), true},
       {"b", std::int64_t{1}, true},
       {"b", true, true},
       {"color", std::int64_t{2}, true},
