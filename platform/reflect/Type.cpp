@@ -30,6 +30,7 @@ void Type::Reset(std::string name) {
   methods_.clear();
   attributes_.clear();
   cache_.reset();
+  retired_.clear();
   cacheGeneration_ = 0;
   baseGeneration_ = 0;
   base_ = nullptr;
@@ -110,6 +111,7 @@ void Type::BuildCache() const {
       lookup->ordered.push_back(std::move(bound));
     }
   }
+  if (cache_ != nullptr) retired_.push_back(std::move(cache_));
   cache_ = std::move(lookup);
   cacheGeneration_ = registry_->Generation();
 }

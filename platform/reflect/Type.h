@@ -3,8 +3,9 @@
 // A registered type: name, base, factory, fields, properties, methods and class-level
 // declaration records ("attributes"). Types are created and filled by the registration builder
 // (Reflect.h) and owned by the TypeRegistry for the life of the process; a `const Type&` stays
-// valid for the process, while the member descriptions and the spans returned below stay valid
-// until the next registration (any type), which rebuilds the lookup caches.
+// valid for the process. Member descriptions, the bound entries and the spans returned below stay
+// valid until this type or one of its bases is registered again; registering other types only
+// makes later lookups rebuild the caches.
 //
 // Thread: the main thread. Registration and lookups are not synchronised; lookups fill per-type
 // caches lazily (one hash lookup per dispatch afterwards, inherited members included).
@@ -255,7 +256,11 @@ class Type {
   std::vector<std::any> attributes_;
 
   mutable std::uint64_t cacheGeneration_ = 0;
-  mutable std::unique_ptr<Lookup> cache_;  // rebuilt whole, so spans handed out stay coherent
+  mutable std::unique_ptr<Lookup> cache_;
+  // Caches replaced by a rebuild stay alive until the type is registered again, so entries and
+  // spans handed out earlier survive registrations of other types (a Serialization<T> registers
+  // on first construction, possibly while a caller walks Members()).
+  mutable std::vector<std::unique_ptr<Lookup>> retired_;
   mutable std::uint64_t baseGeneration_ = 0;
   mutable const Type* base_ = nullptr;
 };

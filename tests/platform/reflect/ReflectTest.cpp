@@ -353,6 +353,21 @@ TEST_F(ReflectTest, PointerFieldsTakeDerivedObjectsAndNone) {
   EXPECT_FALSE(animal->Set(&n, &notAnObject));
 }
 
+TEST_F(ReflectTest, EntriesSurviveRegistrationsOfOtherTypes) {
+  const Type& dog = TypeOf("Dog");
+  std::span<const BoundField> members = dog.Members();
+  const BoundField* legs = dog.FindField("legs");
+  struct Late {
+    int z = 0;
+  };
+  Reflect<Late>("Late").Field<&Late::z>("z");
+  EXPECT_EQ(dog.Members().size(), members.size());  // rebuilt after the registration
+  Dog d;
+  d.legs = 5;
+  EXPECT_EQ(std::any_cast<int>(legs->Get(&d)), 5);
+  EXPECT_EQ(members[0]->Name(), "legs");
+}
+
 TEST_F(ReflectTest, RegisteringAgainReplacesMembersAndKeepsTheType) {
   struct Local {
     int a = 0;
