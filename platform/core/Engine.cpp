@@ -59,6 +59,7 @@ void Engine::DestroyEverything() {
     auto node = adopted_.extract(adopted_.begin());
     node.mapped().reset();
   }
+  EmptyGraveyard();
 }
 
 void Engine::Step() {
@@ -70,6 +71,8 @@ void Engine::Step() {
 void Engine::Step(double unscaledDelta) {
   Expect(!inFrame_, "Engine::Step called from inside a frame");
   inFrame_ = true;
+  {
+  BusyScope busy;
   if (unscaledDelta < 0) unscaledDelta = 0;
   lastFrameClock_ = clock_->Now();
   Time::unscaledDeltaTime_ = unscaledDelta;
@@ -93,8 +96,28 @@ void Engine::Step(double unscaledDelta) {
   }
   routines_.RunEndOfFrame();
   RunDeferredDestruction();
+  }
+  if (busy_ == 0) EmptyGraveyard();
   ++Time::frameCount_;
   inFrame_ = false;
+}
+
+void Engine::Release(std::unique_ptr<Object> object) {
+  Engine* engine = Current();
+  if (engine && engine->busy_ > 0) {
+    engine->graveyard_.push_back(std::move(object));
+    return;
+  }
+  object.reset();
+}
+
+void Engine::EmptyGraveyard() {
+  // Deleting may release more (children's destructors do not, but be safe about growth).
+  while (!graveyard_.empty()) {
+    auto batch = std::move(graveyard_);
+    graveyard_.clear();
+    batch.clear();
+  }
 }
 
 int Engine::Run() {
@@ -160,6 +183,7 @@ void Engine::ReleaseAdopted(Object* object) {
   if (it == adopted_.end()) return;
   auto owned = std::move(it->second);
   adopted_.erase(it);
+  Release(std::move(owned));
 }
 
 }  // namespace crisp::platform

@@ -1,5 +1,6 @@
 #include "platform/routine/RoutineScheduler.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Time.h"
 #include "platform/log/Debug.h"
@@ -56,6 +57,7 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {
+  Engine::BusyScope busy;
   {
     Slot& s = slots_[index];
     s.wait = Wait::None;
