@@ -73,7 +73,7 @@ class Object {
 
   // Clones a scene object with its hierarchy, or the scene object of a component (returning the
   // clone's matching component), or an object template. Component fields are copied through the
-  // type registry; references into the copied hierarchy point into the clone. The clone keeps the
+  // type registry; references (pointers and WeakRefs) into the copied hierarchy point into the clone. The clone keeps the
   // original's name (callers rename it when they want another), lands under `parent` (or as a root of the active scene) and its
   // Awake/OnEnable run inside the call when it is active.
   template <class T>
