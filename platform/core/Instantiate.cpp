@@ -179,6 +179,18 @@ Object* Object::InstantiateObject(Object* original, Transform* parent, bool worl
   return cloner.CloneOf(original);
 }
 
+Object* Object::InstantiatePlaced(Object* original, Vector3 position, Quaternion rotation, Transform* parent) {
+  Object* clone = InstantiateObject(original, parent, true);
+  GameObject* go = dynamic_cast<GameObject*>(clone);
+  if (!go)
+    if (auto* component = dynamic_cast<Component*>(clone)) go = component->gameObject();
+  if (go) {
+    go->transform()->SetPosition(position);
+    go->transform()->SetRotation(rotation);
+  }
+  return clone;
+}
+
 void Object::DontDestroyOnLoad(Object* object) {
   GameObject* go = dynamic_cast<GameObject*>(object);
   if (!go)

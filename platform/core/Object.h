@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/core/HideFlags.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 
 namespace crisp::platform {
 
@@ -80,7 +82,13 @@ class Object {
   static T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
     return static_cast<T*>(InstantiateObject(original, parent, worldPositionStays));
   }
+  // The same, placed at a world position and rotation (under `parent` when given).
+  template <class T>
+  static T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+    return static_cast<T*>(InstantiatePlaced(original, position, rotation, parent));
+  }
   static Object* InstantiateObject(Object* original, Transform* parent, bool worldPositionStays);
+  static Object* InstantiatePlaced(Object* original, Vector3 position, Quaternion rotation, Transform* parent);
 
   // First component of type T among the loaded scenes (persistent scene included), roots in order,
   // depth first; inactive objects only when asked. Defined in GameObject.h.

@@ -156,6 +156,10 @@ TEST_F(InstantiateTest, UnderAParentKeepsLocalValuesUnlessAskedForWorld) {
   EXPECT_EQ(local->transform()->localPosition(), (Vector3{1, 2, 3}));
   GameObject* world = Object::Instantiate(source, holder->transform(), true);
   EXPECT_EQ(world->transform()->position(), (Vector3{1, 2, 3}));
+  GameObject* placed = Object::Instantiate(source, Vector3{5, 6, 7}, Quaternion::Euler(0, 0, 90), holder->transform());
+  EXPECT_EQ(placed->transform()->parent(), holder->transform());
+  EXPECT_EQ(placed->transform()->position(), (Vector3{5, 6, 7}));
+  EXPECT_NEAR(placed->transform()->eulerAngles().z, 90, 1e-3);
 }
 
 TEST_F(InstantiateTest, UnregisteredComponentsAreLeftOutWithAnError) {
