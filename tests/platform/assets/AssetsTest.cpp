@@ -191,6 +191,11 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   for (int i = 0; i < 300; ++i) deep += "]}";
   Write("Resources/Broken/Deep.json", deep);
   EXPECT_EQ(Resources::Load("Broken/Deep"), nullptr);
+  Write("Resources/Broken/Loop.json",
+        R"({"name": "loop", "components": [{"type": "Test.Dialog", "fields": {"self": {"$asset": "Broken/Loop"}}}]})");
+  auto* loop = Resources::Load<GameObject>("Broken/Loop");  // builds; the circular reference stays empty
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetComponent<Dialog>()->self, nullptr);
   EXPECT_EQ(Resources::Load("Broken/NotJson"), nullptr);
   EXPECT_EQ(Resources::Load("Broken/BadChildren"), nullptr);
   EXPECT_EQ(Resources::Load("../Outside"), nullptr);
@@ -198,7 +203,8 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   auto* partial = Resources::Load<GameObject>("Broken/UnknownType");
   ASSERT_NE(partial, nullptr);  // the object builds, the unknown component is left out
   EXPECT_EQ(partial->componentCount(), 1);
-  EXPECT_EQ(log.Texts(LogType::Error).size(), 6u);
+  EXPECT_EQ(log.Texts(LogType::Error).size(), 8u);  // the loop: refused re-entry, then the empty reference
+  EXPECT_TRUE(log.ContainsPart("refers to itself"));
   EXPECT_TRUE(log.ContainsPart("nested deeper"));
   EXPECT_TRUE(log.ContainsPart("Broken/BadChildren"));
   EXPECT_TRUE(log.ContainsPart("No.Such"));
