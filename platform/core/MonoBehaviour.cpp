@@ -25,7 +25,7 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
 
 void MonoBehaviour::StopCoroutine(Coroutine handle) {
   Engine* engine = Engine::Current();
-  if (!engine || !handle) return;
+  if (!engine || !handle || engine->routines().OwnerOf(handle) != this) return;
   engine->routines().Stop(handle);
 }
 
@@ -43,6 +43,16 @@ void MonoBehaviour::DestroyNow() {
   Lifecycle::DestroyBehaviour(this);
   MarkDead();
   if (gameObject()) gameObject()->RemoveComponent(this);
+}
+
+void MonoBehaviour::Update() {
+  definesUpdate_ = false;
+  if (Engine* engine = Engine::Current()) engine->behaviours().DropUpdate(this);
+}
+
+void MonoBehaviour::LateUpdate() {
+  definesLateUpdate_ = false;
+  if (Engine* engine = Engine::Current()) engine->behaviours().DropLateUpdate(this);
 }
 
 void MonoBehaviour::EnabledChanged() { Lifecycle::EnabledChanged(this); }
