@@ -13,10 +13,10 @@ std::optional<std::vector<std::uint8_t>> ZipKit::UncompressLZMA(std::span<const 
     std::vector<std::uint8_t> out;
     // Room for typical ratios up front; the size field alone (checked only against the absolute
     // bound while decoding) never decides an allocation.
-    if (source.size() >= lzma::HeaderSize) {
-      std::uint64_t claimed = 0;
-      for (int i = 7; i >= 0; --i) claimed = (claimed << 8) | source[5 + static_cast<std::size_t>(i)];
-      out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, source.size() * 16 + 65536)));
+    std::int64_t claimed = lzma::SizeField(source);
+    if (claimed > 0) {
+      out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(claimed),
+                                                                   source.size() * 16 + 65536)));
     }
     lzma::Decode(source, [&](std::span<const std::uint8_t> chunk) { out.insert(out.end(), chunk.begin(), chunk.end()); });
     return out;

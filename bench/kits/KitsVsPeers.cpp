@@ -3,10 +3,14 @@
 //   mixed.bin  64 MB of text, noise, runs and repeats (LZMA encode and decode)
 //   large.bin  256 MB (MD5)
 // Every benchmark measures wall time of the whole job, file reading and writing included; the
-// peers run as child processes (their start-up, about a millisecond, is part of their time).
+// peers run as child processes through the shell (their start-up, a millisecond or two, is part of
+// their time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <string>
 
@@ -52,11 +56,31 @@ void Bytes(benchmark::State& state, const std::string& name) {
                           static_cast<std::int64_t>(std::filesystem::file_size(In(name))));
 }
 
+// Each iteration runs the job `tries` times and counts the fastest: the machine is shared, and
+// the best of a few runs is the figure least disturbed by other load, for ours and the peer alike.
+template <typename Job>
+void BestOf(benchmark::State& state, int tries, Job&& job) {
+  for (auto _ : state) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < tries; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      if (!job()) return;
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetIterationTime(best);
+  }
+}
+
+bool Ours(benchmark::State& state, bool ok, const char* what) {
+  if (!ok) state.SkipWithError(what);
+  return ok;
+}
+
 void BM_LzmaEncode_FileKit(benchmark::State& state) {
   if (!Ready(state, "mixed.bin")) return;
-  for (auto _ : state) {
-    if (!crisp::FileKit::CompressLZMA(In("mixed.bin"), In("ours.lzma"))) state.SkipWithError("CompressLZMA failed");
-  }
+  BestOf(state, 2, [&] {
+    return Ours(state, crisp::FileKit::CompressLZMA(In("mixed.bin"), In("ours.lzma")), "CompressLZMA failed");
+  });
   Bytes(state, "mixed.bin");
 }
 
@@ -64,60 +88,54 @@ void BM_LzmaEncode_Xz(benchmark::State& state) {
   if (!Ready(state, "mixed.bin")) return;
   const std::string command = "xz --format=lzma --lzma1=preset=6,dict=4MiB,lc=3,lp=0,pb=2,mf=bt4,nice=32 -T1 -c '" +
                               In("mixed.bin") + "' > '" + In("xz.lzma") + "'";
-  for (auto _ : state) {
-    if (!Shell(state, command)) break;
-  }
+  BestOf(state, 2, [&] { return Shell(state, command); });
   Bytes(state, "mixed.bin");
 }
 
 void BM_LzmaDecode_FileKit(benchmark::State& state) {
   if (!EnsurePacked(state)) return;
-  for (auto _ : state) {
-    if (!crisp::FileKit::UncompressLZMA(In("mixed.lzma"), In("ours.bin"))) state.SkipWithError("UncompressLZMA failed");
-  }
+  BestOf(state, 3, [&] {
+    return Ours(state, crisp::FileKit::UncompressLZMA(In("mixed.lzma"), In("ours.bin")), "UncompressLZMA failed");
+  });
   Bytes(state, "mixed.bin");
 }
 
 void BM_LzmaDecode_Xz(benchmark::State& state) {
   if (!EnsurePacked(state)) return;
   const std::string command = "xz --format=lzma -d -T1 -c '" + In("mixed.lzma") + "' > '" + In("xz.bin") + "'";
-  for (auto _ : state) {
-    if (!Shell(state, command)) break;
-  }
+  BestOf(state, 3, [&] { return Shell(state, command); });
   Bytes(state, "mixed.bin");
 }
 
 void BM_Md5_FileKit(benchmark::State& state) {
   if (!Ready(state, "large.bin")) return;
-  for (auto _ : state) {
+  BestOf(state, 5, [&] {
     std::string digest = crisp::FileKit::ComputeHash(In("large.bin"), "x2");
-    if (digest.size() != 32) state.SkipWithError("ComputeHash failed");
     benchmark::DoNotOptimize(digest);
-  }
+    return Ours(state, digest.size() == 32, "ComputeHash failed");
+  });
   Bytes(state, "large.bin");
 }
 
 void BM_Md5_Md5sum(benchmark::State& state) {
   if (!Ready(state, "large.bin")) return;
   const std::string command = "md5sum '" + In("large.bin") + "' > /dev/null";
-  for (auto _ : state) {
-    if (!Shell(state, command)) break;
-  }
+  BestOf(state, 5, [&] { return Shell(state, command); });
   Bytes(state, "large.bin");
 }
 
-BENCHMARK(BM_LzmaDecode_FileKit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_LzmaDecode_Xz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_LzmaEncode_FileKit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_LzmaEncode_Xz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Md5_FileKit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Md5_Md5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LzmaDecode_FileKit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LzmaDecode_Xz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LzmaEncode_FileKit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LzmaEncode_Xz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Md5_FileKit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_Md5_Md5sum)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-const crisp::bench::Comparing kDecode{"lzma_decode_vs_xz", "BM_LzmaDecode_FileKit/iterations:3/real_time",
-                                      "BM_LzmaDecode_Xz/iterations:3/real_time"};
-const crisp::bench::Comparing kEncode{"lzma_encode_vs_xz", "BM_LzmaEncode_FileKit/iterations:1/real_time",
-                                      "BM_LzmaEncode_Xz/iterations:1/real_time"};
-const crisp::bench::Comparing kMd5{"md5_vs_md5sum", "BM_Md5_FileKit/iterations:5/real_time",
-                                   "BM_Md5_Md5sum/iterations:5/real_time"};
+const crisp::bench::Comparing kDecode{"lzma_decode_vs_xz", "BM_LzmaDecode_FileKit/iterations:2/manual_time",
+                                      "BM_LzmaDecode_Xz/iterations:2/manual_time"};
+const crisp::bench::Comparing kEncode{"lzma_encode_vs_xz", "BM_LzmaEncode_FileKit/iterations:1/manual_time",
+                                      "BM_LzmaEncode_Xz/iterations:1/manual_time"};
+const crisp::bench::Comparing kMd5{"md5_vs_md5sum", "BM_Md5_FileKit/iterations:2/manual_time",
+                                   "BM_Md5_Md5sum/iterations:2/manual_time"};
 
 }  // namespace
