@@ -80,10 +80,14 @@ struct PendingRef {
 
 class Builder {
  public:
+  // Hierarchy walks recurse; content deeper than this is refused rather than exhausting the stack.
+  static constexpr int kMaxDepth = 256;
+
   explicit Builder(bool pathsStartAtRootName) : pathsStartAtRootName_(pathsStartAtRootName) {}
 
-  GameObject* Build(const json& node, Transform* parent, std::string* error) {
+  GameObject* Build(const json& node, Transform* parent, std::string* error, int depth = 0) {
     if (!node.is_object()) return Fail(error, "an object entry is not a JSON object");
+    if (depth >= kMaxDepth) return Fail(error, "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
     std::string name = "GameObject";
     if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
     GameObject* go = GameObject::CreateTemplate(name);
@@ -111,7 +115,7 @@ class Builder {
     if (auto it = node.find("children"); it != node.end()) {
       if (!it->is_array()) return Fail(error, "children of '" + name + "' is not an array");
       for (const json& child : *it)
-        if (!Build(child, go->transform(), error)) return nullptr;
+        if (!Build(child, go->transform(), error, depth + 1)) return nullptr;
     }
     return go;
   }

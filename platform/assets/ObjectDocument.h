@@ -23,8 +23,8 @@
 //
 // Reading never runs lifecycle hooks: templates are built outside the loaded scenes, and scene
 // roots are moved into their scene only once complete. Unknown component types and references
-// that do not resolve are logged as errors and left out; a structurally broken document builds
-// nothing and reports why. Main thread only; an engine must exist.
+// that do not resolve are logged as errors and left out; a structurally broken document (or one
+// nested deeper than 256 levels) builds nothing and reports why. Main thread only; an engine must exist.
 #pragma once
 
 #include <string>

@@ -68,6 +68,8 @@ void Engine::Step() {
 }
 
 void Engine::Step(double unscaledDelta) {
+  Expect(!inFrame_, "Engine::Step called from inside a frame");
+  inFrame_ = true;
   if (unscaledDelta < 0) unscaledDelta = 0;
   lastFrameClock_ = clock_->Now();
   Time::unscaledDeltaTime_ = unscaledDelta;
@@ -92,6 +94,7 @@ void Engine::Step(double unscaledDelta) {
   routines_.RunEndOfFrame();
   RunDeferredDestruction();
   ++Time::frameCount_;
+  inFrame_ = false;
 }
 
 int Engine::Run() {

@@ -38,6 +38,7 @@ class Engine {
   static Engine* Current() { return current_; }
 
   // One frame with `unscaledDelta` real seconds since the previous one (negative counts as 0).
+  // Calling it from inside a frame is a caller's bug.
   void Step(double unscaledDelta);
   // One frame, its delta sampled from the clock.
   void Step();
@@ -119,6 +120,7 @@ class Engine {
   int exitCode_ = 0;
   bool quitRan_ = false;
   bool shuttingDown_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace crisp::platform

@@ -147,6 +147,15 @@ GameObject* FindActiveByName(Transform* t, std::string_view name) {
 
 }  // namespace
 
+GameObject* GameObject::FindRoot(std::string_view name, bool includeInactive) {
+  GameObject* result = nullptr;
+  Scene::ForEachLoadedRoot([&](GameObject* root) {
+    if (root->name() == name && (includeInactive || root->activeSelf())) result = root;
+    return result == nullptr;
+  });
+  return result;
+}
+
 GameObject* GameObject::Find(std::string_view nameOrPath) {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;
   GameObject* result = nullptr;

@@ -114,6 +114,8 @@ class GameObject final : public Object {
   // An object by name among the active objects of the loaded scenes (roots first, then depth
   // first), or by "root/child/grandchild" path when the text holds "/". Null when absent.
   static GameObject* Find(std::string_view nameOrPath);
+  // A root object of the loaded scenes (persistent scene included) by exact name; null when absent.
+  static GameObject* FindRoot(std::string_view name, bool includeInactive = false);
 
  protected:
   void DestroyNow() override;

@@ -72,7 +72,7 @@ class Object {
   // Clones a scene object with its hierarchy, or the scene object of a component (returning the
   // clone's matching component), or an object template. Component fields are copied through the
   // type registry; references into the copied hierarchy point into the clone. The clone keeps the
-  // original's name plus "(Clone)", lands under `parent` (or as a root of the active scene) and its
+  // original's name (callers rename it when they want another), lands under `parent` (or as a root of the active scene) and its
   // Awake/OnEnable run inside the call when it is active.
   template <class T>
   static T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false) {

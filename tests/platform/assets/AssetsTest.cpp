@@ -181,6 +181,12 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   Write("Resources/Broken/BadChildren.json", R"({"name": "x", "children": 5})");
   Write("Resources/Broken/UnknownType.json", R"({"name": "x", "components": [{"type": "No.Such"}]})");
   Write("Outside.txt", "secret");
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += R"({"name": "n", "children": [)";
+  deep += R"({"name": "leaf"})";
+  for (int i = 0; i < 300; ++i) deep += "]}";
+  Write("Resources/Broken/Deep.json", deep);
+  EXPECT_EQ(Resources::Load("Broken/Deep"), nullptr);
   EXPECT_EQ(Resources::Load("Broken/NotJson"), nullptr);
   EXPECT_EQ(Resources::Load("Broken/BadChildren"), nullptr);
   EXPECT_EQ(Resources::Load("../Outside"), nullptr);
@@ -188,7 +194,8 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   auto* partial = Resources::Load<GameObject>("Broken/UnknownType");
   ASSERT_NE(partial, nullptr);  // the object builds, the unknown component is left out
   EXPECT_EQ(partial->componentCount(), 1);
-  EXPECT_EQ(log.Texts(LogType::Error).size(), 5u);
+  EXPECT_EQ(log.Texts(LogType::Error).size(), 6u);
+  EXPECT_TRUE(log.ContainsPart("nested deeper"));
   EXPECT_TRUE(log.ContainsPart("Broken/BadChildren"));
   EXPECT_TRUE(log.ContainsPart("No.Such"));
 }

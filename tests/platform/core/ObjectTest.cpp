@@ -177,6 +177,10 @@ TEST_F(ObjectTest, SendMessageReachesEveryComponentThatHasTheMethod) {
   go->AddComponent<Failing>();
   go->AddComponent<View>();
   auto* second = go->AddComponent<Receiver>();
+  auto* child = GameObject::Create("JSBridge");  // same name below a root: not a root
+  child->transform()->SetParent(GameObject::Create("Holder")->transform());
+  EXPECT_EQ(GameObject::FindRoot("JSBridge"), go);
+  EXPECT_EQ(GameObject::FindRoot("Missing"), nullptr);
   go->SendMessage("Notify", std::string("{\"handle\":1}"));
   go->SendMessage("Ping");
   go->SendMessage("Hidden", 7);
