@@ -56,6 +56,27 @@ TEST(FileKitTest, TextIsReadByItsByteOrderMarkElseTheGivenEncoding) {
   EXPECT_EQ(FileKit::ReadAllText(dir / "plain16", TextEncoding::Unicode), "h\xC3\xA9");
 }
 
+TEST(FileKitTest, IllFormedUtf8IsReadAsReplacementCharacters) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"plain \xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9 \xF0\x9F\x98\x80"},  // well-formed: unchanged
+      {"a\xFF" "b", "a" + R + "b"},
+      {"\xE2\x82" "A", R + "A"},             // a truncated sequence is one replacement
+      {"\xC0\xAF", R + R},                   // overlong: each byte
+      {"\xED\xA0\x80", R + R + R},          // a surrogate
+      {"end\xF0\x9F\x98", "end" + R},       // cut off at the end
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    testing::WriteFileBytes(dir / "t", testing::ToBytes(c.bytes));
+    EXPECT_EQ(FileKit::ReadAllText(dir / "t"), c.text) << c.bytes;
+  }
+}
+
 TEST(FileKitTest, MissingFilesGiveEmptyResultsWithoutLogging) {
   TempDir dir;
   LogCapture log;
