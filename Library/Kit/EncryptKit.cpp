@@ -10,6 +10,7 @@
 
 #include "Library/Kit/Base64.h"
 #include "Library/Kit/Digest.h"
+#include "Library/Kit/TextEncoding.h"
 
 namespace crisp {
 namespace {
@@ -77,7 +78,7 @@ std::vector<std::uint8_t> EncryptKit::TripleDESC(std::string_view key, std::span
 
 std::string EncryptKit::DeTripleDESC(std::string_view key, std::string_view value) {
   std::vector<std::uint8_t> plain = Run(key, base64::Decode(value), false);
-  return std::string(plain.begin(), plain.end());
+  return text::ToWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
 }
 
 std::vector<std::uint8_t> EncryptKit::DeTripleDESC(std::string_view key, std::span<const std::uint8_t> value) {

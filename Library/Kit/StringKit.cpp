@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "Library/Kit/Base64.h"
+#include "Library/Kit/TextEncoding.h"
 #include "platform/app/TextForm.h"
 
 namespace crisp {
@@ -69,7 +70,7 @@ std::string StringKit::ToBase64(std::string_view s) {
 
 std::string StringKit::FromBase64(std::string_view s) {
   std::vector<std::uint8_t> bytes = base64::Decode(s);
-  return std::string(bytes.begin(), bytes.end());
+  return text::ToWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace crisp

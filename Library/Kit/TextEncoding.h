@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace crisp {
@@ -19,8 +20,17 @@ enum class TextEncoding {
 
 namespace text {
 
+// The length of the well-formed UTF-8 sequence at the start of `s` and its code point; 0 when
+// `s` is empty or does not start with one.
+std::size_t DecodeCodePoint(std::string_view s, char32_t& codePoint);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// `s` with every ill-formed UTF-8 subsequence (each maximal part of one) replaced by U+FFFD, as
+// UTF-8 decoders do; well-formed text comes back unchanged.
+std::string ToWellFormedUtf8(std::string_view s);
+
 // The file's bytes as UTF-8 text: a byte-order mark decides the encoding and is dropped, else
-// `fallback` applies.
+// `fallback` applies. Ill-formed UTF-8 becomes U+FFFD.
 std::string Decode(std::span<const std::uint8_t> bytes, TextEncoding fallback = TextEncoding::UTF8);
 
 // The bytes of a file holding `text` in `encoding`, byte-order mark first where it has one.

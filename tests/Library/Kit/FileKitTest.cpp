@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "Library/Kit/FileIO.h"
 #include "Library/Kit/FileKit.h"
 #include "KitTestSupport.h"
 #include "common/LogCapture.h"
@@ -53,6 +54,27 @@ TEST(FileKitTest, TextIsReadByItsByteOrderMarkElseTheGivenEncoding) {
   }
   testing::WriteFileBytes(dir / "plain16", Bytes{'h', 0, 0xE9, 0});
   EXPECT_EQ(FileKit::ReadAllText(dir / "plain16", TextEncoding::Unicode), "h\xC3\xA9");
+}
+
+TEST(FileKitTest, IllFormedUtf8IsReadAsReplacementCharacters) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"plain \xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9 \xF0\x9F\x98\x80"},  // well-formed: unchanged
+      {"a\xFF" "b", "a" + R + "b"},
+      {"\xE2\x82" "A", R + "A"},             // a truncated sequence is one replacement
+      {"\xC0\xAF", R + R},                   // overlong: each byte
+      {"\xED\xA0\x80", R + R + R},          // a surrogate
+      {"end\xF0\x9F\x98", "end" + R},       // cut off at the end
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    testing::WriteFileBytes(dir / "t", testing::ToBytes(c.bytes));
+    EXPECT_EQ(FileKit::ReadAllText(dir / "t"), c.text) << c.bytes;
+  }
 }
 
 TEST(FileKitTest, MissingFilesGiveEmptyResultsWithoutLogging) {
@@ -123,6 +145,23 @@ TEST(FileKitTest, HashesFilesAndBytesAsMd5sumDoes) {
   EXPECT_EQ(FileKit::ComputeHash(data, "x2"), expected);
   EXPECT_EQ(FileKit::ComputeHash(Bytes{}, "x2"), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(FileKit::ComputeHash(Bytes{}, "X2"), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+TEST(FileKitTest, ChunkedReadsDeliverTheWholeFileAndStopOnAFailingConsumer) {
+  TempDir dir;
+  Bytes data = testing::MixedData(5'500'000);
+  testing::WriteFileBytes(dir / "f", data);
+  Bytes seen;
+  io::ReadChunks(dir / "f", [&](std::span<const std::uint8_t> chunk) { seen.insert(seen.end(), chunk.begin(), chunk.end()); });
+  EXPECT_EQ(seen, data);
+
+  int calls = 0;
+  EXPECT_THROW(io::ReadChunks(dir / "f",
+                              [&](std::span<const std::uint8_t>) {
+                                if (++calls == 2) throw std::runtime_error("consumer gave up");
+                              }),
+               std::runtime_error);
+  EXPECT_EQ(calls, 2);  // the reader thread was stopped, not waited out
 }
 
 TEST(FileKitTest, HashOfAMissingFileIsEmptyAndLoggedAtLevelLog) {

@@ -149,6 +149,22 @@ TEST(ListExtensionTest, CopyAndTurn) {
   EXPECT_EQ(platform::Random::value(), expected);  // one element: no draw
 }
 
+TEST_F(ObjectKitsTest, CopyAndTurnPooledLists) {
+  BetterList<int> list;
+  for (int i = 1; i <= 8; ++i) list.Add(i);
+  BetterList<int> copy = ListExtension::Copy(list);
+  ASSERT_EQ(copy.Count(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(copy[i], i + 1);
+  EXPECT_NE(copy.Buffer(), list.Buffer());
+
+  platform::Random::InitState(42);
+  ListExtension::Turn(list);
+  platform::Random::InitState(42);
+  std::vector<int> plain{1, 2, 3, 4, 5, 6, 7, 8};
+  ListExtension::Turn(plain);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(list[i], plain[static_cast<std::size_t>(i)]);  // the same draws, the same order
+}
+
 TEST_F(ObjectKitsTest, TriggerForwardsContactsToItsDelegates) {
   GameObject* self = GameObject::Create("self");
   auto* ownCollider = self->AddComponent<platform::Collider>();
