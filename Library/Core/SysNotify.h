@@ -75,13 +75,18 @@ class SysNotify : public MonoSingleton<SysNotify> {
     int32_t Count() const { return observers.Count(); }
 
    private:
-    bool Delivering() const { return current != nullptr; }
+    bool Walking() const { return current != nullptr; }
     void Deliver(NotifyMessage* message);
+    // Moves the walk past the current observer, removing its entry when it unsubscribed.
+    void Advance();
+    [[gnu::cold]] void CutDeadLoop();
 
     BetterList<IObserver*> observers;
-    // A first-in first-out queue: [head, Count) wait, the one at head is being delivered.
+    // First-in first-out queue of the messages published while a delivery runs: [head, Count)
+    // wait their turn. The message being delivered has already left it.
     BetterList<NotifyMessage*> messages;
     int32_t head = 0;
+    bool delivering = false;
     IObserver* current = nullptr;
     bool bCurrentElementRemoved = false;
     // Position of `current` in `observers` during a delivery; kept in step when an earlier entry is
@@ -89,10 +94,15 @@ class SysNotify : public MonoSingleton<SysNotify> {
     int32_t position = 0;
   };
 
-  void AddChannel(int64_t id) { id2channel.try_emplace(id); }
+  NotifyChannel& AddChannel(int64_t id) { return id2channel.try_emplace(id).first->second; }
+  void Publish(int64_t id, NotifyMessage* message);
+  // The channel of `id`, or null; remembers the last one found (channels are never removed).
+  NotifyChannel* FindChannel(int64_t id);
 
   // Node-based: channels keep their address when other channels are added during a delivery.
   std::unordered_map<int64_t, NotifyChannel> id2channel;
+  int64_t lastId = 0;
+  NotifyChannel* lastChannel = nullptr;
 };
 
 }  // namespace crisp
