@@ -271,8 +271,9 @@ TEST(NotifyMessageTest, EveryRecordTypeAndInstantiationHasItsOwnPool) {
   EXPECT_EQ(NotifyMessageT1<long>::Create("l2", 1L), typedLong);
   EXPECT_EQ(NotifyMessageGenericT1::Create("u2", 0), untyped);
   EXPECT_EQ(Pair::Create("p2", 0, 0), pair);
-  EXPECT_NE(NotifyMessageGenericT1::Create("u3", 0), untyped);  // pool empty: a new record
-  for (NotifyMessage* m : std::initializer_list<NotifyMessage*>{untyped, typedInt, typedLong, pair, triple})
+  NotifyMessage* fresh = NotifyMessageGenericT1::Create("u3", 0);
+  EXPECT_NE(fresh, untyped);  // pool empty: a new record
+  for (NotifyMessage* m : std::initializer_list<NotifyMessage*>{untyped, typedInt, typedLong, pair, triple, fresh})
     m->Dispose();
 }
 
