@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/assets/PackagedScenes.h"
 #include "platform/core/Contract.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +32,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(clock ? std::move(clock) :
   templates_.reset(new Scene("", "", -2, Scene::Kind::Templates));
   scenes_.push_back(std::unique_ptr<Scene>(new Scene("Untitled", "", nextSceneHandle_++, Scene::Kind::Regular)));
   active_ = scenes_.front().get();
+  sceneProviders_.push_back(std::make_shared<PackagedScenes>());
 }
 
 Engine::~Engine() {
@@ -57,6 +59,7 @@ void Engine::DestroyEverything() {
     auto node = adopted_.extract(adopted_.begin());
     node.mapped().reset();
   }
+  EmptyGraveyard();
 }
 
 void Engine::Step() {
@@ -66,6 +69,10 @@ void Engine::Step() {
 }
 
 void Engine::Step(double unscaledDelta) {
+  Expect(!inFrame_, "Engine::Step called from inside a frame");
+  inFrame_ = true;
+  {
+  BusyScope busy;
   if (unscaledDelta < 0) unscaledDelta = 0;
   lastFrameClock_ = clock_->Now();
   Time::unscaledDeltaTime_ = unscaledDelta;
@@ -89,7 +96,28 @@ void Engine::Step(double unscaledDelta) {
   }
   routines_.RunEndOfFrame();
   RunDeferredDestruction();
+  }
+  if (busy_ == 0) EmptyGraveyard();
   ++Time::frameCount_;
+  inFrame_ = false;
+}
+
+void Engine::Release(std::unique_ptr<Object> object) {
+  Engine* engine = Current();
+  if (engine && engine->busy_ > 0) {
+    engine->graveyard_.push_back(std::move(object));
+    return;
+  }
+  object.reset();
+}
+
+void Engine::EmptyGraveyard() {
+  // Deleting may release more (children's destructors do not, but be safe about growth).
+  while (!graveyard_.empty()) {
+    auto batch = std::move(graveyard_);
+    graveyard_.clear();
+    batch.clear();
+  }
 }
 
 int Engine::Run() {
@@ -155,6 +183,7 @@ void Engine::ReleaseAdopted(Object* object) {
   if (it == adopted_.end()) return;
   auto owned = std::move(it->second);
   adopted_.erase(it);
+  Release(std::move(owned));
 }
 
 }  // namespace crisp::platform

@@ -152,7 +152,7 @@ Object* Object::InstantiateObject(Object* original, Transform* parent, bool worl
       return nullptr;
     }
     CopyFields({original, made.get(), type}, {});
-    made->SetName(original->name() + "(Clone)");
+    made->SetName(original->name());
     made->SetHideFlags(original->hideFlags());
     return Adopt(std::move(made));
   }
@@ -160,7 +160,6 @@ Object* Object::InstantiateObject(Object* original, Transform* parent, bool worl
   HierarchyCloner cloner;
   GameObject* clone = cloner.CloneTree(sourceRoot, engine->templateScene(), nullptr);
   cloner.CopyAllFields();
-  clone->SetName(sourceRoot->name() + "(Clone)");
   if (!sourceRoot->transform()->isRect() && sourceRoot->transform()->parent()) {
     // A copy of a nested object starts where the original is in the world.
     clone->transform()->SetLocalPosition(sourceRoot->transform()->position());
