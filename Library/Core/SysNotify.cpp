@@ -19,21 +19,15 @@ SysNotify::NotifyChannel::~NotifyChannel() {
 void SysNotify::NotifyChannel::RemoveObserver(IObserver* observer) {
   if (observer == current) {
     bCurrentElementRemoved = true;
+    changed = true;
     return;
   }
   const int32_t index = observers.IndexOf(observer);
   if (index < 0) return;
   observers.RemoveAt(index);
-  if (Walking() && index < position) --position;
-}
-
-// Inline: used only here, and so not interposable, which lets the compiler fold the delivery path.
-inline void SysNotify::NotifyChannel::Advance() {
-  if (bCurrentElementRemoved) [[unlikely]] {
-    bCurrentElementRemoved = false;
-    observers.RemoveAt(position);
-  } else {
-    ++position;
+  if (Walking()) {
+    if (index < position) --position;
+    changed = true;
   }
 }
 
@@ -44,26 +38,45 @@ void SysNotify::NotifyChannel::CutDeadLoop() {
 }
 
 void SysNotify::NotifyChannel::Deliver(NotifyMessage* message) {
-  // The length (and the array, which may grow) is re-read before every step: observers added
-  // during the walk are reached. bCurrentElementRemoved is false before every call: it is only
-  // set during one and cleared when the removal it asks for is done. The failure guard sits
-  // outside the walk, which resumes after logging, so the walk itself carries no handler.
-  position = 0;
+  // Walks by position. The list (its length, and its array, which may grow) is re-read whenever it
+  // changed during a call, so observers added during the walk are reached and removed ones are
+  // not; unchanged, it stays in registers. bCurrentElementRemoved is false before every call: it
+  // is only set during one and cleared when the removal it asks for is done. The failure guard
+  // sits outside the walk, which resumes after logging, so the walk itself carries no handler.
+  int32_t at = 0;
+  IObserver* const* slots = observers.Buffer();
+  int32_t count = observers.Count();
+  changed = false;
   for (;;) {
+    bool failed = false;
     try {
-      while (position < observers.Count()) {
-        IObserver* observer = observers.Buffer()[position];
+      while (at < count) {
+        IObserver* observer = slots[at];
         current = observer;
+        position = at;
         observer->OnNotify(message);
-        Advance();
+        if (changed) [[unlikely]] break;
+        ++at;
       }
-      break;
     } catch (const std::exception& failure) {
       Log::Error(failure.what());
+      failed = true;
     } catch (...) {
       Log::Error("Unknown exception");
+      failed = true;
     }
-    Advance();  // past the observer that failed
+    if (!changed && !failed) break;
+    // After a change or a failure: the walk goes on from where `position` now stands.
+    changed = false;
+    at = position;
+    if (bCurrentElementRemoved) {
+      bCurrentElementRemoved = false;
+      observers.RemoveAt(at);
+    } else {
+      ++at;
+    }
+    slots = observers.Buffer();
+    count = observers.Count();
   }
   current = nullptr;
 }
