@@ -9,8 +9,6 @@
 // Main thread only. Unbounded; the records in a pool live for the whole process.
 #pragma once
 
-#include <cstddef>
-
 namespace crisp {
 
 // The link that chains a free record into its pool; untouched while the record is in use.
@@ -28,21 +26,17 @@ class RecordPool {
     if (head_ == nullptr) return new T();
     PooledRecord* record = head_;
     head_ = record->poolNext;
-    --count_;
     return static_cast<T*>(record);
   }
   static void Return(T* record) {
     PooledRecord* link = record;
     link->poolNext = head_;
     head_ = link;
-    ++count_;
   }
-  static std::size_t FreeCount() { return count_; }
 
  private:
   // Constant-initialised: no guard on the hot path, and nothing to destroy at exit.
   static inline PooledRecord* head_ = nullptr;
-  static inline std::size_t count_ = 0;
 };
 
 }  // namespace crisp
