@@ -42,7 +42,6 @@ Engine::~Engine() {
 }
 
 void Engine::DestroyEverything() {
-  shuttingDown_ = true;
   // Scene objects first (their hooks may still use assets), then the assets.
   while (!scenes_.empty()) {
     std::unique_ptr<Scene> scene = std::move(scenes_.back());
@@ -71,9 +70,15 @@ void Engine::Step() {
 void Engine::Step(double unscaledDelta) {
   Expect(!inFrame_, "Engine::Step called from inside a frame");
   inFrame_ = true;
-  {
+  RunFrame(unscaledDelta < 0 ? 0 : unscaledDelta);
+  // Objects destroyed while code was running inside them are freed now that none is.
+  if (busy_ == 0) EmptyGraveyard();
+  ++Time::frameCount_;
+  inFrame_ = false;
+}
+
+void Engine::RunFrame(double unscaledDelta) {
   BusyScope busy;
-  if (unscaledDelta < 0) unscaledDelta = 0;
   lastFrameClock_ = clock_->Now();
   Time::unscaledDeltaTime_ = unscaledDelta;
   Time::unscaledTime_ += unscaledDelta;
@@ -96,10 +101,6 @@ void Engine::Step(double unscaledDelta) {
   }
   routines_.RunEndOfFrame();
   RunDeferredDestruction();
-  }
-  if (busy_ == 0) EmptyGraveyard();
-  ++Time::frameCount_;
-  inFrame_ = false;
 }
 
 void Engine::Release(std::unique_ptr<Object> object) {

@@ -112,6 +112,7 @@ class Engine {
     std::shared_ptr<AsyncOperation> operation;
   };
 
+  void RunFrame(double unscaledDelta);
   void RunDeferredDestruction();
   void RunPendingSceneLoads();
   void DestroyEverything();
@@ -140,7 +141,6 @@ class Engine {
   bool stopRequested_ = false;
   int exitCode_ = 0;
   bool quitRan_ = false;
-  bool shuttingDown_ = false;
   bool inFrame_ = false;
   int busy_ = 0;
   std::vector<std::unique_ptr<Object>> graveyard_;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/core/HideFlags.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 
 namespace crisp::platform {
 
@@ -73,14 +75,20 @@ class Object {
 
   // Clones a scene object with its hierarchy, or the scene object of a component (returning the
   // clone's matching component), or an object template. Component fields are copied through the
-  // type registry; references into the copied hierarchy point into the clone. The clone keeps the
+  // type registry; references (pointers and WeakRefs) into the copied hierarchy point into the clone. The clone keeps the
   // original's name (callers rename it when they want another), lands under `parent` (or as a root of the active scene) and its
   // Awake/OnEnable run inside the call when it is active.
   template <class T>
   static T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
     return static_cast<T*>(InstantiateObject(original, parent, worldPositionStays));
   }
+  // The same, placed at a world position and rotation (under `parent` when given).
+  template <class T>
+  static T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+    return static_cast<T*>(InstantiatePlaced(original, position, rotation, parent));
+  }
   static Object* InstantiateObject(Object* original, Transform* parent, bool worldPositionStays);
+  static Object* InstantiatePlaced(Object* original, Vector3 position, Quaternion rotation, Transform* parent);
 
   // First component of type T among the loaded scenes (persistent scene included), roots in order,
   // depth first; inactive objects only when asked. Defined in GameObject.h.

@@ -45,6 +45,7 @@ class Dialog : public MonoBehaviour {
   GameObject* self = nullptr;
   std::vector<Button*> buttons;
   Note* note = nullptr;
+  WeakRef<Button> weakCancel;
   Vector3 offset;
   static void Register() {
     Reflect<Dialog>("Test.Dialog")
@@ -54,6 +55,7 @@ class Dialog : public MonoBehaviour {
         .Field<&Dialog::self>("self")
         .Field<&Dialog::buttons>("buttons")
         .Field<&Dialog::note>("note")
+        .Field<&Dialog::weakCancel>("weakCancel")
         .Field<&Dialog::offset>("offset");
   }
 };
@@ -70,7 +72,7 @@ const char* kDialog = R"({
     {"type": "Test.Dialog", "fields": {
       "sure": {"$ref": "Frame/Buttons/Sure"}, "frame": {"$ref": "Frame"}, "self": {"$ref": ""},
       "buttons": [{"$ref": "Frame/Buttons/Sure"}, {"$ref": "Frame/Buttons/Cancel"}],
-      "note": {"$asset": "Notes/Hello"}, "offset": {"x": 1, "y": 2, "z": 3}, "unknownField": 5}}
+      "note": {"$asset": "Notes/Hello"}, "weakCancel": {"$ref": "Frame/Buttons/Cancel"}, "offset": {"x": 1, "y": 2, "z": 3}, "unknownField": 5}}
   ],
   "children": [
     {"name": "Frame", "transform": {"localPosition": [0, 10, 0], "localEulerAngles": [0, 0, 90]},
@@ -141,6 +143,7 @@ TEST_F(AssetsTest, TemplateLoadsWithoutHooksAndClonesWithEverythingResolved) {
   ASSERT_EQ(dialog->buttons.size(), 2u);
   EXPECT_EQ(dialog->buttons[0], dialog->sure);
   EXPECT_EQ(dialog->buttons[1]->label, "No");
+  EXPECT_EQ(dialog->weakCancel.get(), dialog->buttons[1]);
   EXPECT_FALSE(dialog->buttons[1]->enabled());
   ASSERT_NE(dialog->note, nullptr);
   EXPECT_EQ(dialog->note->text, "hi");
@@ -159,6 +162,7 @@ TEST_F(AssetsTest, WrittenTemplateReadsBackTheSame) {
   auto* dialog = again->GetComponent<Dialog>();
   EXPECT_EQ(dialog->sure->gameObject()->name(), "Sure");
   EXPECT_EQ(written["components"][0]["fields"]["note"]["$asset"], "Notes/Hello");
+  EXPECT_EQ(written["components"][0]["fields"]["weakCancel"]["$ref"], "Frame/Buttons/Cancel");
 }
 
 TEST_F(AssetsTest, TextAssetsSettingsAndTypeFilters) {
