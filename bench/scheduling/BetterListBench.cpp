@@ -1,5 +1,11 @@
 // Add/clear cycles of 1000 pointers: BetterList<T*> against std::vector<T*>, both warm. Times are
 // per added element.
+//
+// Both append loops are a handful of instructions, so where the compiler happens to place them
+// (across a 64-byte fetch line or not) can change their speed by half. Aligning the loops of this
+// file gives both sides the same placement, whatever the code around them.
+#pragma GCC optimize("align-loops=64")
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
