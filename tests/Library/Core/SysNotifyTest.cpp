@@ -59,8 +59,11 @@ TEST_F(SysNotifyTest, NotifyWithoutChannelCreatesNoneAndReturnsTheRecordToItsPoo
   EXPECT_EQ(record->name(), "Next");
   record->Dispose();
 
-  bus->Notify(42, "Untyped", 7);
+  auto* untyped = NotifyMessageGenericT1::Create("Untyped", 7);
+  bus->Notify(42, untyped);
+  EXPECT_EQ(ValueAs<int>(untyped->arg1()), 7);  // kept after disposal
   auto* generic = NotifyMessageGenericT1::Create("Again", 8);
+  EXPECT_EQ(generic, untyped);
   EXPECT_EQ(ValueAs<int>(generic->arg1()), 8);
   generic->Dispose();
   EXPECT_FALSE(bus->HasChannel(42));
