@@ -142,6 +142,7 @@ class Engine {
   int exitCode_ = 0;
   bool quitRan_ = false;
   bool inFrame_ = false;
+  bool loadingScene_ = false;
   int busy_ = 0;
   std::vector<std::unique_ptr<Object>> graveyard_;
 };

@@ -25,7 +25,7 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
 
 void MonoBehaviour::StopCoroutine(Coroutine handle) {
   Engine* engine = Engine::Current();
-  if (!engine || !handle) return;
+  if (!engine || !handle || engine->routines().OwnerOf(handle) != this) return;
   engine->routines().Stop(handle);
 }
 

@@ -30,7 +30,8 @@ class MonoBehaviour : public Behaviour {
   // Starts `routine` owned by this component. Returns an empty handle (and logs an error) when the
   // object is not active or the component is destroyed.
   Coroutine StartCoroutine(Routine routine);
-  // Stops one routine of this component; unknown or finished handles are ignored.
+  // Stops one routine of this component; finished handles and other components' routines are
+  // ignored.
   void StopCoroutine(Coroutine handle);
   void StopAllCoroutines();
   // How many routines of this component are running or waiting.

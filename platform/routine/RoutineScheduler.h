@@ -47,6 +47,8 @@ class RoutineScheduler {
   // False when `target` already ended: the waiter then carries on without suspending.
   bool WaitRoutine(std::uint32_t slot, Coroutine target);
   MonoBehaviour* OwnerOf(std::uint32_t slot) const { return slots_[slot].owner; }
+  // The owner of a running routine; null when it ended or has none.
+  MonoBehaviour* OwnerOf(Coroutine handle) const { return IsRunning(handle) ? slots_[handle.slot_].owner : nullptr; }
 
  private:
   enum class Wait : std::uint8_t { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Custom, Async, Routine, Ended };

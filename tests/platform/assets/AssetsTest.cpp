@@ -65,6 +65,19 @@ class Marker : public MonoBehaviour {
   static void Register() { Reflect<Marker>("Test.Marker").Base<MonoBehaviour>(); }
 };
 
+// Loads another scene from its Awake, while its own scene is still being built.
+class Redirect : public MonoBehaviour {
+ public:
+  std::string next;
+  void Awake() override {
+    called = true;
+    result = SceneManager::LoadScene(next);
+  }
+  static inline bool called = false;
+  static inline Scene* result = nullptr;
+  static void Register() { Reflect<Redirect>("Test.Redirect").Base<MonoBehaviour>().Field<&Redirect::next>("next"); }
+};
+
 const char* kDialog = R"({
   "name": "WinDialog", "layer": 5,
   "rectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": {"x": 0, "y": 0}},
@@ -93,6 +106,7 @@ class AssetsTest : public testing::EngineFixture {
     Note::Register();
     Dialog::Register();
     Marker::Register();
+    Redirect::Register();
     gAwakes = 0;
     Resources::OverrideRoot(dir / "Resources");
     scenes = std::make_shared<PackagedScenes>(dir / "Scenes");
@@ -191,6 +205,11 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   for (int i = 0; i < 300; ++i) deep += "]}";
   Write("Resources/Broken/Deep.json", deep);
   EXPECT_EQ(Resources::Load("Broken/Deep"), nullptr);
+  Write("Resources/Broken/Loop.json",
+        R"({"name": "loop", "components": [{"type": "Test.Dialog", "fields": {"self": {"$asset": "Broken/Loop"}}}]})");
+  auto* loop = Resources::Load<GameObject>("Broken/Loop");  // builds; the circular reference stays empty
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetComponent<Dialog>()->self, nullptr);
   EXPECT_EQ(Resources::Load("Broken/NotJson"), nullptr);
   EXPECT_EQ(Resources::Load("Broken/BadChildren"), nullptr);
   EXPECT_EQ(Resources::Load("../Outside"), nullptr);
@@ -198,7 +217,8 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   auto* partial = Resources::Load<GameObject>("Broken/UnknownType");
   ASSERT_NE(partial, nullptr);  // the object builds, the unknown component is left out
   EXPECT_EQ(partial->componentCount(), 1);
-  EXPECT_EQ(log.Texts(LogType::Error).size(), 6u);
+  EXPECT_EQ(log.Texts(LogType::Error).size(), 8u);  // the loop: refused re-entry, then the empty reference
+  EXPECT_TRUE(log.ContainsPart("refers to itself"));
   EXPECT_TRUE(log.ContainsPart("nested deeper"));
   EXPECT_TRUE(log.ContainsPart("Broken/BadChildren"));
   EXPECT_TRUE(log.ContainsPart("No.Such"));
@@ -256,6 +276,20 @@ TEST_F(AssetsTest, UnknownSceneLeavesEverythingAloneAndAsyncStillCompletes) {
   EXPECT_TRUE(op->isDone());
   EXPECT_TRUE(plain);
   EXPECT_EQ(log.Texts(LogType::Error).size(), 3u);
+}
+
+TEST_F(AssetsTest, LoadingASceneFromAHookOfALoadingSceneWaitsForTheNextFrame) {
+  Write("Scenes/Hop.json", R"({"roots": [{"name": "A", "components": [{"type": "Test.Redirect", "fields": {"next": "Menu"}}]},
+                                        {"name": "B"}]})");
+  Write("Scenes/Menu.json", R"({"roots": [{"name": "MenuRoot"}]})");
+  Scene* hop = SceneManager::LoadScene("Hop");
+  ASSERT_NE(hop, nullptr);
+  EXPECT_TRUE(Redirect::called);
+  EXPECT_EQ(Redirect::result, nullptr);
+  EXPECT_EQ(hop->rootCount(), 2);  // built completely
+  StepFrame();
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Menu");
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
 }
 
 TEST_F(AssetsTest, WrittenSceneReadsBack) {

@@ -217,6 +217,8 @@ TEST_F(RoutineTest, AwaitingAHandleResumesWhenThatRoutineIsStopped) {
   host->StartCoroutine(AwaitHandle(child, &second));
   StepFrame();
   EXPECT_FALSE(first);
+  GameObject::CreateWith<Host>("stranger")->StopCoroutine(child);  // not its routine
+  EXPECT_TRUE(engine().routines().IsRunning(child));
   host->StopCoroutine(child);
   EXPECT_TRUE(first);
   EXPECT_TRUE(second);
