@@ -85,13 +85,19 @@ class BetterList {
     capacity_ = 0;
   }
 
+  // Without an array the capacity is 0, so "none or full" is one comparison.
+  // Count and array are read once: the element store may alias them as far as the compiler knows.
   void Add(const T& item) {
-    if (buffer_ == nullptr || size_ == capacity_) ResizeBuffer(true, 1);
-    buffer_[size_++] = item;
+    const int32_t n = size_;
+    if (n == capacity_) [[unlikely]] ResizeBuffer(true, 1);
+    buffer_[n] = item;
+    size_ = n + 1;
   }
   void Add(T&& item) {
-    if (buffer_ == nullptr || size_ == capacity_) ResizeBuffer(true, 1);
-    buffer_[size_++] = std::move(item);
+    const int32_t n = size_;
+    if (n == capacity_) [[unlikely]] ResizeBuffer(true, 1);
+    buffer_[n] = std::move(item);
+    size_ = n + 1;
   }
 
   void AddRange(std::span<const T> collection, int32_t rangeCount) {

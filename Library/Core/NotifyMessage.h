@@ -27,7 +27,7 @@ namespace crisp {
 // An untyped notification argument: any value, type-tested by the observer (platform::ValueAs).
 using NotifyArg = platform::Value;
 
-class NotifyMessage {
+class NotifyMessage : public PooledRecord {
  public:
   NotifyMessage() = default;
   virtual ~NotifyMessage() = default;
@@ -41,8 +41,11 @@ class NotifyMessage {
   const std::string& name() const { return name_; }
 
  protected:
-  // Assigning into the kept string reuses its capacity: a warm record allocates nothing.
-  void SetName(std::string_view name) { name_.assign(name.data(), name.size()); }
+  // Writing into the kept string reuses its capacity: a warm record allocates nothing.
+  void SetName(std::string_view name) {
+    name_.resize(name.size());
+    std::char_traits<char>::copy(name_.data(), name.data(), name.size());
+  }
 
  private:
   std::string name_;
@@ -177,5 +180,64 @@ class NotifyMessageT1T2T3 : public NotifyMessage {
   T2 arg2_{};
   T3 arg3_{};
 };
+
+
+// ---- Create: inline, so publishing does not pay a call into the library for it ----
+
+inline NotifyMessage* NotifyMessage::Create(std::string_view name) {
+  NotifyMessage* record = RecordPool<NotifyMessage>::Take();
+  record->SetName(name);
+  return record;
+}
+
+inline NotifyMessageGenericT1* NotifyMessageGenericT1::Create(std::string_view name, NotifyArg args1) {
+  auto* record = RecordPool<NotifyMessageGenericT1>::Take();
+  record->SetName(name);
+  record->arg1_ = std::move(args1);
+  return record;
+}
+
+inline NotifyMessageGenericT1T2* NotifyMessageGenericT1T2::Create(std::string_view name, NotifyArg args1, NotifyArg args2) {
+  auto* record = RecordPool<NotifyMessageGenericT1T2>::Take();
+  record->SetName(name);
+  record->arg1_ = std::move(args1);
+  record->arg2_ = std::move(args2);
+  return record;
+}
+
+inline NotifyMessageGenericT1T2T3* NotifyMessageGenericT1T2T3::Create(std::string_view name, NotifyArg args1,
+                                                               NotifyArg args2, NotifyArg args3) {
+  auto* record = RecordPool<NotifyMessageGenericT1T2T3>::Take();
+  record->SetName(name);
+  record->arg1_ = std::move(args1);
+  record->arg2_ = std::move(args2);
+  record->arg3_ = std::move(args3);
+  return record;
+}
+
+inline NotifyMessageGenericT1T2T3T4* NotifyMessageGenericT1T2T3T4::Create(std::string_view name, NotifyArg args1,
+                                                                   NotifyArg args2, NotifyArg args3,
+                                                                   NotifyArg args4) {
+  auto* record = RecordPool<NotifyMessageGenericT1T2T3T4>::Take();
+  record->SetName(name);
+  record->arg1_ = std::move(args1);
+  record->arg2_ = std::move(args2);
+  record->arg3_ = std::move(args3);
+  record->arg4_ = std::move(args4);
+  return record;
+}
+
+inline NotifyMessageGenericT1T2T3T4T5* NotifyMessageGenericT1T2T3T4T5::Create(std::string_view name, NotifyArg args1,
+                                                                       NotifyArg args2, NotifyArg args3,
+                                                                       NotifyArg args4, NotifyArg args5) {
+  auto* record = RecordPool<NotifyMessageGenericT1T2T3T4T5>::Take();
+  record->SetName(name);
+  record->arg1_ = std::move(args1);
+  record->arg2_ = std::move(args2);
+  record->arg3_ = std::move(args3);
+  record->arg4_ = std::move(args4);
+  record->arg5_ = std::move(args5);
+  return record;
+}
 
 }  // namespace crisp

@@ -62,6 +62,8 @@ class SysNotify : public MonoSingleton<SysNotify> {
   int32_t ObserverCount(int64_t id) const;
 
  private:
+  // Its members are internal to the library (hidden): calls between them bind directly, without
+  // going through the dynamic linker's tables.
   class NotifyChannel {
    public:
     NotifyChannel() = default;
@@ -69,30 +71,44 @@ class SysNotify : public MonoSingleton<SysNotify> {
     NotifyChannel& operator=(const NotifyChannel&) = delete;
     ~NotifyChannel();
 
-    void AddObserver(IObserver* observer) { observers.Add(observer); }
-    void RemoveObserver(IObserver* observer);
-    void Notify(NotifyMessage* message);
+    void AddObserver(IObserver* observer) {
+      observers.Add(observer);
+      if (Walking()) changed = true;
+    }
+    [[gnu::visibility("hidden")]] void RemoveObserver(IObserver* observer);
+    [[gnu::visibility("hidden")]] void Notify(NotifyMessage* message);
     int32_t Count() const { return observers.Count(); }
 
    private:
-    bool Delivering() const { return current != nullptr; }
-    void Deliver(NotifyMessage* message);
+    bool Walking() const { return current != nullptr; }
+    [[gnu::visibility("hidden")]] void Deliver(NotifyMessage* message);
+    [[gnu::visibility("hidden"), gnu::cold]] void CutDeadLoop();
 
     BetterList<IObserver*> observers;
-    // A first-in first-out queue: [head, Count) wait, the one at head is being delivered.
+    // First-in first-out queue of the messages published while a delivery runs: [head, Count)
+    // wait their turn. The message being delivered has already left it.
     BetterList<NotifyMessage*> messages;
     int32_t head = 0;
+    bool delivering = false;
     IObserver* current = nullptr;
     bool bCurrentElementRemoved = false;
     // Position of `current` in `observers` during a delivery; kept in step when an earlier entry is
     // removed, so the walk neither skips an observer nor removes the wrong entry.
     int32_t position = 0;
+    // Set when `observers` changes during a walk: the walk then re-reads the list instead of
+    // re-reading it after every call.
+    bool changed = false;
   };
 
-  void AddChannel(int64_t id) { id2channel.try_emplace(id); }
+  NotifyChannel& AddChannel(int64_t id) { return id2channel.try_emplace(id).first->second; }
+  [[gnu::visibility("hidden")]] void Publish(int64_t id, NotifyMessage* message);
+  // The channel of `id`, or null; remembers the last one found (channels are never removed).
+  [[gnu::visibility("hidden")]] NotifyChannel* FindChannel(int64_t id);
 
   // Node-based: channels keep their address when other channels are added during a delivery.
   std::unordered_map<int64_t, NotifyChannel> id2channel;
+  int64_t lastId = 0;
+  NotifyChannel* lastChannel = nullptr;
 };
 
 }  // namespace crisp

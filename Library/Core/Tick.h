@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Library/Core/RecordPool.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/anim/EvaluateMode.h"
 #include "platform/math/Vector3.h"
@@ -48,7 +49,7 @@ class TickLerpFloat;
 class TickLerpVector3;
 class TickLerpBezier;
 
-class Tick {
+class Tick : public PooledRecord {
  public:
   Tick() = default;
   virtual ~Tick() = default;

@@ -39,6 +39,8 @@ AnimationCurve AnimationCurve::Constant(float value) {
   return AnimationCurve(std::vector<Keyframe>{Keyframe(0, value)});
 }
 
+void AnimationCurve::OnAfterDeserialize() { std::stable_sort(keys_.begin(), keys_.end(), EarlierKey); }
+
 int AnimationCurve::AddKey(const Keyframe& key) {
   const auto index = std::upper_bound(keys_.begin(), keys_.end(), key, EarlierKey) - keys_.begin();
   keys_.insert(keys_.begin() + index, key);

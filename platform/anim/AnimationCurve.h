@@ -62,7 +62,11 @@ class AnimationCurve {
 
   bool operator==(const AnimationCurve&) const = default;
 
+  // Keys read from a template or a JSON record may come in any order.
+  void OnAfterDeserialize();
+
  private:
+  friend void RegisterAnimTypes();
   std::vector<Keyframe> keys_;
 };
 

@@ -32,6 +32,7 @@ class Graphic : public MonoBehaviour {
   Graphic() = default;
 
  private:
+  friend void RegisterUITypes();
   Color color_ = Color::white();
   bool raycastTarget_ = true;
   std::uint32_t verticesVersion_ = 0;

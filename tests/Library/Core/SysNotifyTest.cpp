@@ -59,8 +59,11 @@ TEST_F(SysNotifyTest, NotifyWithoutChannelCreatesNoneAndReturnsTheRecordToItsPoo
   EXPECT_EQ(record->name(), "Next");
   record->Dispose();
 
-  bus->Notify(42, "Untyped", 7);
+  auto* untyped = NotifyMessageGenericT1::Create("Untyped", 7);
+  bus->Notify(42, untyped);
+  EXPECT_EQ(ValueAs<int>(untyped->arg1()), 7);  // kept after disposal
   auto* generic = NotifyMessageGenericT1::Create("Again", 8);
+  EXPECT_EQ(generic, untyped);
   EXPECT_EQ(ValueAs<int>(generic->arg1()), 8);
   generic->Dispose();
   EXPECT_FALSE(bus->HasChannel(42));
@@ -271,8 +274,9 @@ TEST(NotifyMessageTest, EveryRecordTypeAndInstantiationHasItsOwnPool) {
   EXPECT_EQ(NotifyMessageT1<long>::Create("l2", 1L), typedLong);
   EXPECT_EQ(NotifyMessageGenericT1::Create("u2", 0), untyped);
   EXPECT_EQ(Pair::Create("p2", 0, 0), pair);
-  EXPECT_NE(NotifyMessageGenericT1::Create("u3", 0), untyped);  // pool empty: a new record
-  for (NotifyMessage* m : std::initializer_list<NotifyMessage*>{untyped, typedInt, typedLong, pair, triple})
+  NotifyMessage* fresh = NotifyMessageGenericT1::Create("u3", 0);
+  EXPECT_NE(fresh, untyped);  // pool empty: a new record
+  for (NotifyMessage* m : std::initializer_list<NotifyMessage*>{untyped, typedInt, typedLong, pair, triple, fresh})
     m->Dispose();
 }
 

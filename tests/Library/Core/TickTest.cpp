@@ -345,7 +345,8 @@ TEST_F(TickTest, DisposedTicksReturnToTheirPoolAndRepeatsKeepTheirHandle) {
   EXPECT_EQ(inner->handle(), -1);
   EXPECT_EQ(TickRepeate::Get(nullptr, 0), repeat);  // last in, first out
   EXPECT_EQ(TickDelay::Get(0, nullptr, {}), inner);
-  repeat->Dispose();
+  repeat->tick = inner;
+  repeat->Dispose();  // disposes the inner delay with it
 }
 
 TEST_F(TickTest, StartingAndFinishingEveryKindOfTickAllocatesNothingOnceWarm) {

@@ -1,0 +1,10 @@
+#include "CountingObserver.h"
+
+namespace crisp::bench {
+
+void CountingObserver::OnNotify(NotifyMessage* message) {
+  ++count;
+  last = message;
+}
+
+}  // namespace crisp::bench

@@ -1,0 +1,9 @@
+// Registers the UI components (Graphic, Image) in the type registry, so that templates set their
+// values and clones copy them. Calling it again does nothing.
+#pragma once
+
+namespace crisp::platform {
+
+void RegisterUITypes();
+
+}  // namespace crisp::platform
