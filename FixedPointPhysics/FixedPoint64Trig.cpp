@@ -1,0 +1,112 @@
+// Sine, cosine and tangent read the quarter-period tables at the nearest step (no interpolation for
+// sine); arc cosine and tangent correct the entry by the distance to it times the step to the
+// neighbour; arc tangent is a rational approximation. Every step follows the compatibility contract.
+#include "FixedPointPhysics/FixedPoint64.h"
+#include "FixedPointPhysics/FixedPointLut.h"
+
+namespace crisp {
+namespace {
+
+constexpr int kLastIndex = FixedPoint64::LUT_SIZE - 1;
+
+int TableIndex(FixedPoint64 rounded) { return static_cast<int>(rounded.RawValue() >> 32); }
+
+}  // namespace
+
+int64_t FixedPoint64::ClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical) {
+  int64_t fullTurns = angle % PI_TIMES_2;
+  if (angle < 0) fullTurns += PI_TIMES_2;
+  flipVertical = fullTurns >= PI;
+  // fullTurns < 2 * PI + 2, so at most two subtractions.
+  int64_t halfTurns = fullTurns;
+  while (halfTurns >= PI) halfTurns -= PI;
+  flipHorizontal = halfTurns >= PI_OVER_2;
+  return flipHorizontal ? halfTurns - PI_OVER_2 : halfTurns;
+}
+
+FixedPoint64 FixedPoint64::Sin(FixedPoint64 x) {
+  bool flipHorizontal = false;
+  bool flipVertical = false;
+  FixedPoint64 clamped = FromRaw(ClampSinValue(x._serializedValue, flipHorizontal, flipVertical));
+  // The reduced angle is below PI_OVER_2, so the index is at most 1607.
+  int index = TableIndex(Round(clamped * LutInterval));
+  FixedPoint64 value = FromRaw(flipHorizontal ? FixedPointLut::SinLut[kLastIndex - index] : FixedPointLut::SinLut[index]);
+  return flipVertical ? -value : value;
+}
+
+FixedPoint64 FixedPoint64::Cos(FixedPoint64 x) {
+  return Sin(x._serializedValue > 0 ? x + -FromRaw(PI + PI_OVER_2) : x + FromRaw(PI_OVER_2));
+}
+
+FixedPoint64 FixedPoint64::FastCos(FixedPoint64 x) {
+  return FastSin(x._serializedValue > 0 ? x + -FromRaw(PI + PI_OVER_2) : x + FromRaw(PI_OVER_2));
+}
+
+FixedPoint64 FixedPoint64::Tan(FixedPoint64 x) {
+  FixedPoint64 angle = x % Pi;
+  bool flip = angle._serializedValue < 0;
+  angle = Abs(angle);
+  if (angle > PiOver2) {
+    flip = !flip;
+    angle = Pi - angle;
+  }
+  FixedPoint64 rawIndex = angle * LutInterval;
+  FixedPoint64 rounded = Round(rawIndex);
+  int index = TableIndex(rounded);
+  FixedPoint64 error = rawIndex - rounded;
+  // rawIndex stays below 1607 (1606.9999999998 at PI_OVER_2), so the neighbour exists.
+  FixedPoint64 nearest = FromRaw(FixedPointLut::TanLut[index]);
+  FixedPoint64 neighbour = FromRaw(FixedPointLut::TanLut[index + Sign(error)]);
+  FixedPoint64 value = nearest + error * Abs(nearest - neighbour);
+  return flip ? -value : value;
+}
+
+// Every |v| > 1 reads the last entry: the contract's steps give exactly that wherever v * 1608 does
+// not wrap, and the same result for the larger values keeps every index inside the table.
+FixedPoint64 FixedPoint64::Acos(FixedPoint64 value) {
+  if (value._serializedValue == 0) return PiOver2;
+  bool flip = value._serializedValue < 0;
+  if (flip) value = -value;
+  FixedPoint64 result;
+  if (value > One) {
+    result = FromRaw(FixedPointLut::AcosLut[kLastIndex]);
+  } else {
+    FixedPoint64 rawIndex = FromRaw(value._serializedValue * LUT_SIZE);
+    FixedPoint64 rounded = Round(rawIndex);
+    if (rounded >= FixedPoint64(LUT_SIZE)) rounded = FixedPoint64(kLastIndex);
+    int index = TableIndex(rounded);
+    FixedPoint64 error = rawIndex - rounded;
+    int next = index + Sign(error);
+    if (next > kLastIndex) next = kLastIndex;
+    FixedPoint64 nearest = FromRaw(FixedPointLut::AcosLut[index]);
+    FixedPoint64 neighbour = FromRaw(FixedPointLut::AcosLut[next]);
+    // The correction keeps the sign of the error even though the table decreases.
+    result = nearest + error * Abs(nearest - neighbour);
+  }
+  return flip ? Pi - result : result;
+}
+
+FixedPoint64 FixedPoint64::Asin(FixedPoint64 value) { return PiOver2 - Acos(value); }
+
+FixedPoint64 FixedPoint64::Atan2(FixedPoint64 y, FixedPoint64 x) {
+  if (x._serializedValue == 0) {
+    if (y._serializedValue > 0) return PiOver2;
+    if (y._serializedValue == 0) return Zero;
+    return -PiOver2;
+  }
+  const FixedPoint64 sm = EN2 * FixedPoint64(28);
+  FixedPoint64 z = y / x;
+  FixedPoint64 d = One + (sm * z) * z;
+  if (d == MaxValue) return y._serializedValue < 0 ? -PiOver2 : PiOver2;
+  if (Abs(z) < One) {
+    FixedPoint64 atan = z / d;
+    if (x._serializedValue < 0) return y._serializedValue < 0 ? atan - Pi : atan + Pi;
+    return atan;
+  }
+  FixedPoint64 atan = PiOver2 - z / (z * z + sm);
+  return y._serializedValue < 0 ? atan - Pi : atan;
+}
+
+FixedPoint64 FixedPoint64::Atan(FixedPoint64 y) { return Atan2(y, One); }
+
+}  // namespace crisp
