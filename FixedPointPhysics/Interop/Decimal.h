@@ -31,8 +31,7 @@ class Decimal {
   friend bool operator==(const Decimal& a, const Decimal& b) { return a.value_ == b.value_; }
   friend bool operator<(const Decimal& a, const Decimal& b) { return a.value_ < b.value_; }
 
-  // All significant digits in plain notation, without trailing zeros ("0.5", "-12", "1E-40" never
-  // appears: tiny values print in full).
+  // Every stored digit in plain notation without trailing zeros: "0.5", "-12", "0.0000000001".
   std::string ToString() const;
 
  private:

@@ -35,14 +35,29 @@ Decimal FixedPoint64::AsDecimal() const {
 
 FixedPoint64::operator Decimal() const { return AsDecimal(); }
 
+// Scientific text carries every stored digit; it is rewritten in plain notation.
 std::string Decimal::ToString() const {
-  std::string text = value_.str(0, std::ios_base::fixed);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
+  if (value_.is_zero()) return "0";
+  std::string scientific = value_.str(0, std::ios_base::scientific);
+  bool negative = scientific.front() == '-';
+  size_t exponentAt = scientific.find('e');
+  std::string digits;
+  for (size_t i = negative ? 1 : 0; i < exponentAt; ++i) {
+    if (scientific[i] != '.') digits += scientific[i];
   }
-  if (text == "-0") text = "0";
-  return text;
+  long exponent = std::stol(scientific.substr(exponentAt + 1));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // The decimal point goes after digit number exponent + 1.
+  long pointAt = exponent + 1;
+  std::string text;
+  if (pointAt <= 0) {
+    text = "0." + std::string(static_cast<size_t>(-pointAt), '0') + digits;
+  } else if (static_cast<size_t>(pointAt) >= digits.size()) {
+    text = digits + std::string(static_cast<size_t>(pointAt) - digits.size(), '0');
+  } else {
+    text = digits.substr(0, static_cast<size_t>(pointAt)) + "." + digits.substr(static_cast<size_t>(pointAt));
+  }
+  return negative ? "-" + text : text;
 }
 
 }  // namespace crisp
