@@ -23,6 +23,8 @@
 #include <string>
 #include <type_traits>
 
+#include "FixedPointPhysics/FixedPointLut.h"
+
 namespace crisp {
 
 class Decimal;
@@ -156,7 +158,7 @@ struct FixedPoint64 {
 
   // Roots and trigonometry. Sqrt throws ArgumentOutOfRangeException for negative x.
   static FixedPoint64 Sqrt(FixedPoint64 x);
-  static FixedPoint64 Sin(FixedPoint64 x);
+  static inline FixedPoint64 Sin(FixedPoint64 x);
   static FixedPoint64 FastSin(FixedPoint64 x) { return Sin(x); }
   static FixedPoint64 Cos(FixedPoint64 x);
   static FixedPoint64 FastCos(FixedPoint64 x);
@@ -166,7 +168,7 @@ struct FixedPoint64 {
   static FixedPoint64 Asin(FixedPoint64 value);
   static FixedPoint64 Acos(FixedPoint64 value);
   // Reduces a raw angle to [0, PI_OVER_2) and tells which quarter-period mirrors apply.
-  static int64_t ClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical);
+  static inline int64_t ClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical);
 
   // Conversions out.
   explicit constexpr operator int64_t() const { return _serializedValue >> 32; }
@@ -330,6 +332,54 @@ constexpr FixedPoint64 FixedPoint64::OverflowMul(FixedPoint64 x, FixedPoint64 y)
     if (sum > negOp && negOp < -ONE && posOp > ONE) return MinValue;
   }
   return FromRaw(sum);
+}
+
+// Sine reads the quarter-period table at the nearest step (no interpolation). It is inline
+// because it sits in the inner loops of game code.
+namespace fixedpoint_detail {
+
+struct ReducedAngle {
+  int64_t angle;
+  int64_t flipHorizontal;  // all-ones masks
+  int64_t flipVertical;
+};
+
+// The contract reduces to [0, PI_TIMES_2], takes PI off once or twice and PI_OVER_2 once. As PI is
+// exactly twice PI_OVER_2, the same result is the quarter count q = turns / PI_OVER_2 (0 to 4):
+// PI_OVER_2 taken q times, mirrored horizontally for odd q, vertically for q >= 2. Both divisions
+// are by constants (multiplications), and nothing branches on the angle.
+inline ReducedAngle Reduce(int64_t angle) {
+  int64_t turns = angle % FixedPoint64::PI_TIMES_2;
+  turns += (angle >> 63) & FixedPoint64::PI_TIMES_2;  // also when the remainder is 0
+  uint64_t quarters = static_cast<uint64_t>(turns) / static_cast<uint64_t>(FixedPoint64::PI_OVER_2);
+  int64_t reduced = turns - static_cast<int64_t>(quarters) * FixedPoint64::PI_OVER_2;
+  return {reduced, -static_cast<int64_t>(quarters & 1), -static_cast<int64_t>(quarters >= 2)};
+}
+
+// Round(x) >> 32 (nearest, ties to even) in one addition: an odd integer part tips a tie upward.
+inline int64_t RoundedIndex(FixedPoint64 x) {
+  int64_t raw = x.RawValue();
+  return (raw + 0x7FFFFFFF + ((raw >> 32) & 1)) >> 32;
+}
+
+}  // namespace fixedpoint_detail
+
+inline int64_t FixedPoint64::ClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical) {
+  fixedpoint_detail::ReducedAngle reduced = fixedpoint_detail::Reduce(angle);
+  flipHorizontal = reduced.flipHorizontal != 0;
+  flipVertical = reduced.flipVertical != 0;
+  return reduced.angle;
+}
+
+inline FixedPoint64 FixedPoint64::Sin(FixedPoint64 x) {
+  fixedpoint_detail::ReducedAngle reduced = fixedpoint_detail::Reduce(x._serializedValue);
+  // The reduced angle is below PI_OVER_2, so the index is at most 1607.
+  int64_t index = fixedpoint_detail::RoundedIndex(FromRaw(reduced.angle) * LutInterval);
+  // (index ^ m) + (1608 & m) is index, or 1607 - index when mirrored.
+  index = (index ^ reduced.flipHorizontal) + (LUT_SIZE & reduced.flipHorizontal);
+  int64_t value = FixedPointLut::SinLut[index];
+  // A table entry is never MIN_VALUE, so the negation operator is a plain negation here.
+  return FromRaw((value ^ reduced.flipVertical) - reduced.flipVertical);
 }
 
 }  // namespace crisp

@@ -13,27 +13,6 @@ int TableIndex(FixedPoint64 rounded) { return static_cast<int>(rounded.RawValue(
 
 }  // namespace
 
-int64_t FixedPoint64::ClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical) {
-  int64_t fullTurns = angle % PI_TIMES_2;
-  if (angle < 0) fullTurns += PI_TIMES_2;
-  flipVertical = fullTurns >= PI;
-  // fullTurns < 2 * PI + 2, so at most two subtractions.
-  int64_t halfTurns = fullTurns;
-  while (halfTurns >= PI) halfTurns -= PI;
-  flipHorizontal = halfTurns >= PI_OVER_2;
-  return flipHorizontal ? halfTurns - PI_OVER_2 : halfTurns;
-}
-
-FixedPoint64 FixedPoint64::Sin(FixedPoint64 x) {
-  bool flipHorizontal = false;
-  bool flipVertical = false;
-  FixedPoint64 clamped = FromRaw(ClampSinValue(x._serializedValue, flipHorizontal, flipVertical));
-  // The reduced angle is below PI_OVER_2, so the index is at most 1607.
-  int index = TableIndex(Round(clamped * LutInterval));
-  FixedPoint64 value = FromRaw(flipHorizontal ? FixedPointLut::SinLut[kLastIndex - index] : FixedPointLut::SinLut[index]);
-  return flipVertical ? -value : value;
-}
-
 FixedPoint64 FixedPoint64::Cos(FixedPoint64 x) {
   return Sin(x._serializedValue > 0 ? x + -FromRaw(PI + PI_OVER_2) : x + FromRaw(PI_OVER_2));
 }

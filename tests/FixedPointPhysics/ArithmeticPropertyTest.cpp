@@ -123,6 +123,29 @@ TEST(FixedPoint64Properties, SquareRootMatchesTheLiteralTwoPassMethod) {
   EXPECT_EQ(failures, 0);
 }
 
+TEST(FixedPoint64Properties, AngleReductionAndSineMatchTheLiteralSteps) {
+  OperandSource source(1607);
+  const long angles = PairCount();
+  long failures = 0;
+  for (long i = 0; i < angles && failures < 20; ++i) {
+    // Half the angles sit on or next to multiples of PI_OVER_2 and of PI_TIMES_2 (one unit more
+    // than four quarters), where the mirrors switch.
+    int64_t angle = source.Next();
+    if (i % 4 == 0) angle = (angle % 64) * F::PI_OVER_2 + (i / 4 % 3) - 1;
+    if (i % 4 == 1) angle = (angle % 64) * F::PI_TIMES_2 + (i / 4 % 3) - 1;
+    bool flipHorizontal = false, flipVertical = false, literalHorizontal = false, literalVertical = false;
+    int64_t reduced = F::ClampSinValue(angle, flipHorizontal, flipVertical);
+    int64_t literal = ref::LiteralClampSinValue(angle, literalHorizontal, literalVertical);
+    int64_t sine = F::Sin(F::FromRaw(angle)).RawValue();
+    if (reduced != literal || flipHorizontal != literalHorizontal || flipVertical != literalVertical ||
+        sine != ref::LiteralSin(angle)) {
+      ++failures;
+      ADD_FAILURE() << "angle " << angle << " reduced " << reduced << " want " << literal << ", sin " << sine;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // The rare branch is real: there the contract's method differs from round(sqrt(x * 2^32)).
 TEST(FixedPoint64Properties, SquareRootKeepsTheContractsOwnRoundingInTheRareBranch) {
   const int64_t x = 4647143929156287025;  // r = 2155723527, remainder exactly 2^32

@@ -1,5 +1,7 @@
 #include "LiteralReference.h"
 
+#include "FixedPointPhysics/FixedPointLut.h"
+
 namespace crisp::reference {
 namespace {
 
@@ -147,6 +149,34 @@ int64_t LiteralSqrt(int64_t x) {
   }
   if (num > result) ++result;
   return S(result);
+}
+
+int64_t LiteralClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical) {
+  const int64_t pi = 0x3243F6A88LL;
+  const int64_t piTimes2 = 0x6487ED511LL;
+  const int64_t piOver2 = 0x1921FB544LL;
+  int64_t clamped2Pi = angle % piTimes2;
+  if (angle < 0) clamped2Pi += piTimes2;
+  flipVertical = clamped2Pi >= pi;
+  int64_t clampedPi = clamped2Pi;
+  while (clampedPi >= pi) clampedPi -= pi;
+  flipHorizontal = clampedPi >= piOver2;
+  return flipHorizontal ? clampedPi - piOver2 : clampedPi;
+}
+
+int64_t LiteralSin(int64_t x) {
+  bool flipHorizontal = false;
+  bool flipVertical = false;
+  int64_t clamped = LiteralClampSinValue(x, flipHorizontal, flipVertical);
+  int64_t rawIndex = LiteralMultiply(clamped, 4393957591575LL);
+  // Round: ties to even.
+  int64_t fraction = rawIndex & 0xFFFFFFFFLL;
+  int64_t integral = S(U(rawIndex) & 0xFFFFFFFF00000000ULL);
+  int64_t rounded = integral;
+  if (fraction > 0x80000000LL || (fraction == 0x80000000LL && ((integral >> 32) & 1) != 0)) rounded += kOne;
+  int64_t index = rounded >> 32;
+  int64_t value = flipHorizontal ? FixedPointLut::SinLut[1607 - index] : FixedPointLut::SinLut[index];
+  return flipVertical ? -value : value;
 }
 
 int64_t ExactMultiply(int64_t x, int64_t y) {

@@ -12,6 +12,8 @@ int64_t LiteralOverflowMultiply(int64_t x, int64_t y);
 int64_t LiteralDivide(int64_t x, int64_t y);
 int64_t LiteralRemainder(int64_t x, int64_t y);
 int64_t LiteralSqrt(int64_t x);  // x >= 0
+int64_t LiteralClampSinValue(int64_t angle, bool& flipHorizontal, bool& flipVertical);
+int64_t LiteralSin(int64_t x);
 
 // floor(x * y / 2^32) modulo 2^64.
 int64_t ExactMultiply(int64_t x, int64_t y);
