@@ -20,7 +20,7 @@ class Decimal {
   Decimal(int64_t value) : value_(value) {}
   // Parses a decimal literal such as "0.3183098861837906715377675267"; throws std::runtime_error
   // for text that is not a number.
-  explicit Decimal(const std::string& text) : value_(text) {}
+  explicit Decimal(const std::string& text);
 
   const Number& Value() const { return value_; }
 

@@ -35,6 +35,8 @@ Decimal FixedPoint64::AsDecimal() const {
 
 FixedPoint64::operator Decimal() const { return AsDecimal(); }
 
+Decimal::Decimal(const std::string& text) : value_(text) {}
+
 // Scientific text carries every stored digit; it is rewritten in plain notation.
 std::string Decimal::ToString() const {
   if (value_.is_zero()) return "0";

@@ -71,6 +71,16 @@ TEST(FixedPoint64Conversions, ToBinaryFloatingPointRoundsTheRawToNearestEven) {
   EXPECT_EQ(static_cast<double>(F(0.25)), 0.25);
 }
 
+// The integer's digits with a decimal point `places` from the right, without trailing zeros.
+std::string ShiftedDecimalText(const boost::multiprecision::cpp_int& value, size_t places) {
+  std::string digits = (value < 0 ? -value : value).str();
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  std::string text = digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return value < 0 ? "-" + text : text;
+}
+
 TEST(FixedPoint64Conversions, DecimalsAreExact) {
   EXPECT_EQ(FixedPoint64::Precision().ToString(), "0.00000000023283064365386962890625");
   EXPECT_EQ(F(Decimal(std::string("0.3183098861837906715377675267"))), F::PiInv);
@@ -88,15 +98,15 @@ TEST(FixedPoint64Conversions, DecimalsAreExact) {
   EXPECT_EQ(F::FromRaw(F::MIN_VALUE).AsDecimal().ToString(), "-2147483648");
   EXPECT_EQ(static_cast<Decimal>(F(-1.5)).ToString(), "-1.5");
 
-  // Round trip through the decimal for random raws, and the digits against raw * 5^32 / 10^32.
+  // Round trip through the decimal for random raws, and the digits against those of raw * 5^32
+  // with the decimal point 32 places from the right (raw / 2^32 = raw * 5^32 / 10^32).
   std::mt19937_64 random(99);
   boost::multiprecision::cpp_int fivePow32 = boost::multiprecision::pow(boost::multiprecision::cpp_int(5), 32);
   for (int i = 0; i < 2000; ++i) {
     int64_t raw = static_cast<int64_t>(random() >> (random() % 64)) * (i % 2 ? -1 : 1);
     Decimal exact = F::FromRaw(raw).AsDecimal();
     ASSERT_EQ(F(exact).RawValue(), raw);
-    boost::multiprecision::cpp_int scaled = boost::multiprecision::cpp_int(raw) * fivePow32;
-    ASSERT_EQ(Decimal(Decimal::Number(scaled.str()) / Decimal::Number("1e32")).ToString(), exact.ToString()) << raw;
+    ASSERT_EQ(exact.ToString(), ShiftedDecimalText(boost::multiprecision::cpp_int(raw) * fivePow32, 32)) << raw;
   }
 }
 
