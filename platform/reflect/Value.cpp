@@ -74,6 +74,7 @@ std::string HeldTypeName(const Value& v) { return v.has_value() ? TypeName(v.typ
 std::string TypeName(std::type_index type) {
   if (const Type* t = TypeRegistry::Instance().Find(type)) return t->Name();
   if (const Type* t = TypeRegistry::Instance().FindPointee(type)) return t->Name() + "*";
+  if (type == typeid(std::string)) return "std::string";
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                    std::free);
