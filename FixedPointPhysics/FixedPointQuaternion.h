@@ -13,6 +13,9 @@
 #include "FixedPointPhysics/FixedPointVector3.h"
 
 namespace crisp {
+namespace platform {
+struct Quaternion;
+}  // namespace platform
 
 struct FixedPointMatrix;
 
@@ -87,6 +90,8 @@ struct FixedPointQuaternion {
 
   // "({0:f1}, {1:f1}, {2:f1}, {3:f1})" of the components as float.
   std::string ToString() const;
+  // The engine's quaternion (include platform/math/Quaternion.h), each component by AsFloat.
+  platform::Quaternion ToQuaternion() const;
 };
 
 inline constexpr FixedPointQuaternion FixedPointQuaternion::identity{FixedPoint64::Zero, FixedPoint64::Zero,

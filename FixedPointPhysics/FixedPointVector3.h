@@ -12,6 +12,10 @@
 #include "FixedPointPhysics/FixedPoint64.h"
 
 namespace crisp {
+namespace platform {
+struct Vector3;
+struct Vector3Int;
+}  // namespace platform
 
 struct FixedPointVector2;
 struct FixedPointMatrix;
@@ -39,6 +43,10 @@ struct FixedPointVector3 {
   constexpr FixedPointVector3(FixedPoint64 x_, FixedPoint64 y_, FixedPoint64 z_) : x(x_), y(y_), z(z_) {}
   constexpr FixedPointVector3(int32_t x_, int32_t y_, int32_t z_) : x(x_), y(y_), z(z_) {}
   constexpr explicit FixedPointVector3(FixedPoint64 xyz) : x(xyz), y(xyz), z(xyz) {}
+  // From the engine's vectors (include platform/math/Vector3.h and VectorInt.h to use them):
+  // each float component by the float conversion, each integer n as n << 32.
+  explicit FixedPointVector3(const platform::Vector3& vector);
+  explicit FixedPointVector3(const platform::Vector3Int& vector);
   constexpr void Set(FixedPoint64 x_, FixedPoint64 y_, FixedPoint64 z_) {
     x = x_;
     y = y_;
@@ -131,6 +139,9 @@ struct FixedPointVector3 {
   std::string ToString() const;
   // (x, y).
   explicit operator FixedPointVector2() const;
+  // To the engine's vectors: each component by AsFloat / AsInt.
+  platform::Vector3 ToVector3() const;
+  platform::Vector3Int ToVector3Int() const;
 };
 
 inline constexpr FixedPoint64 FixedPointVector3::ZeroEpsilonSq = FixedPoint64::Epsilon;

@@ -5,6 +5,7 @@
 #include "FixedPointPhysics/FixedPointMath.h"
 #include "FixedPointPhysics/FixedPointMatrix.h"
 #include "FixedPointPhysics/FixedPointQuaternion.h"
+#include "platform/math/Quaternion.h"
 
 namespace crisp {
 namespace {
@@ -129,6 +130,7 @@ TEST(FixedPointQuaternions, RotationOfVectorsAndHamiltonProduct) {
   EXPECT_EQ(Q::Dot(Q::identity, Q::identity), F::One);
   EXPECT_EQ(Q(F(1), F(2), F(3), F(4)) - Q(F(1), F(1), F(1), F(1)), Q(F(0), F(1), F(2), F(3)));
   EXPECT_EQ(Q(F(1.5), F(-2), F(0), F(1)).ToString(), "(1.5, -2.0, 0.0, 1.0)");
+  EXPECT_EQ(Q(F(0.5), F(-0.25), F(0), F(1)).ToQuaternion(), platform::Quaternion(0.5f, -0.25f, 0.0f, 1.0f));
 }
 
 TEST(FixedPointQuaternions, InterpolationClampsAndKeepsTheTableOffset) {

@@ -8,6 +8,8 @@
 #include "FixedPointPhysics/FixedPointMath.h"
 #include "FixedPointPhysics/FixedPointVector2.h"
 #include "FixedPointPhysics/FixedPointVector3.h"
+#include "platform/math/Vector3.h"
+#include "platform/math/VectorInt.h"
 
 namespace crisp {
 namespace {
@@ -124,6 +126,14 @@ TEST(FixedPointVectors, ZeroTestsHashesTextsAndConversions) {
   V3::Swap(a, b);
   EXPECT_EQ(a, V3::up);
   EXPECT_EQ(b, V3::one);
+}
+
+TEST(FixedPointVectors, EngineVectorConversions) {
+  EXPECT_EQ(V3(platform::Vector3(1.5f, -0.1f, 3.0f)), V3(F(1.5f), F(-0.1f), F(3)));
+  EXPECT_EQ(V3(platform::Vector3(1.5f, -0.1f, 3.0f)).y.RawValue(), -429496736) << "the float conversion";
+  EXPECT_EQ(V3(platform::Vector3Int(7, -2, 0)), V3(7, -2, 0));
+  EXPECT_EQ(V3(F(1.25), F(-0.5), F(2)).ToVector3(), platform::Vector3(1.25f, -0.5f, 2.0f));
+  EXPECT_EQ(V3(F(1.75), F(-0.5), F(2)).ToVector3Int(), platform::Vector3Int(1, -1, 2)) << "floor";
 }
 
 TEST(FixedPointVectors, ComponentClampMinAndMax) {
