@@ -1,6 +1,6 @@
-// Sine, cosine and tangent read the quarter-period tables at the nearest step (no interpolation for
-// sine); arc cosine and tangent correct the entry by the distance to it times the step to the
-// neighbour; arc tangent is a rational approximation. Every step follows the compatibility contract.
+// Cosine and tangent (sine is inline in FixedPoint64.h), arc cosine and tangent corrected by the
+// distance to the nearest table entry times the step to its neighbour, arc tangent as a rational
+// approximation. Every step follows the compatibility contract.
 #include "FixedPointPhysics/FixedPoint64.h"
 #include "FixedPointPhysics/FixedPointLut.h"
 
