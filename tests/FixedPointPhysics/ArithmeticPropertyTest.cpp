@@ -146,6 +146,31 @@ TEST(FixedPoint64Properties, AngleReductionAndSineMatchTheLiteralSteps) {
   EXPECT_EQ(failures, 0);
 }
 
+// Every table read stays inside the tables (the address sanitizer build checks the reads
+// themselves) and every result stays in its range, whatever the raw input.
+TEST(FixedPoint64Properties, TrigonometryStaysInsideTheTables) {
+  OperandSource source(3976);
+  const long inputs = PairCount();
+  const F sinMax = F::FromRaw(4294965248);
+  long failures = 0;
+  for (long i = 0; i < inputs && failures < 20; ++i) {
+    F x = F::FromRaw(source.Next());
+    F unit = F::FromRaw(source.Next() % (2 * F::ONE));
+    for (F v : {x, unit}) {
+      F sine = F::Sin(v), cosine = F::Cos(v), arcCosine = F::Acos(v);
+      F::Tan(v);
+      F::Asin(v);
+      F::Atan2(v, unit);
+      if (F::Abs(sine) > sinMax || F::Abs(cosine) > sinMax || arcCosine < F::Zero || arcCosine > F::Pi) {
+        ++failures;
+        ADD_FAILURE() << "raw " << v.RawValue() << " sin " << sine.RawValue() << " cos " << cosine.RawValue()
+                      << " acos " << arcCosine.RawValue();
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // The rare branch is real: there the contract's method differs from round(sqrt(x * 2^32)).
 TEST(FixedPoint64Properties, SquareRootKeepsTheContractsOwnRoundingInTheRareBranch) {
   const int64_t x = 4647143929156287025;  // r = 2155723527, remainder exactly 2^32
