@@ -16,6 +16,7 @@
 // conversion of the game code) gives the value n, raw n << 32.
 #pragma once
 
+#include <cmath>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -157,7 +158,7 @@ struct FixedPoint64 {
   }
 
   // Roots and trigonometry. Sqrt throws ArgumentOutOfRangeException for negative x.
-  static FixedPoint64 Sqrt(FixedPoint64 x);
+  static inline FixedPoint64 Sqrt(FixedPoint64 x);
   static inline FixedPoint64 Sin(FixedPoint64 x);
   static FixedPoint64 FastSin(FixedPoint64 x) { return Sin(x); }
   static FixedPoint64 Cos(FixedPoint64 x);
@@ -332,6 +333,40 @@ constexpr FixedPoint64 FixedPoint64::OverflowMul(FixedPoint64 x, FixedPoint64 y)
     if (sum > negOp && negOp < -ONE && posOp > ONE) return MinValue;
   }
   return FromRaw(sum);
+}
+
+namespace fixedpoint_detail {
+
+[[noreturn]] void ThrowNegativeSqrt();
+
+// floor(sqrt(value * 2^32)). The double square root only seeds the search (sqrt(value) * 2^16,
+// which needs no 128-bit conversion); the integer corrections make the result exact whatever the
+// seed's last-bit error, so no result depends on floating point.
+inline uint64_t FloorSqrtShifted(uint64_t value, unsigned __int128 n) {
+  uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)) * 65536.0);
+  while (static_cast<unsigned __int128>(root) * root > n) --root;
+  while (static_cast<unsigned __int128>(root + 1) * (root + 1) <= n) ++root;
+  return root;
+}
+
+}  // namespace fixedpoint_detail
+
+// The contract's digit-by-digit method gives round(sqrt(x * 2^32)) except in one branch: when the
+// first pass leaves a remainder k = x - floor(sqrt(x))^2 of 2^32 or more, its second pass works on
+// x * 2^32 - 2^30 instead (a shortcut that keeps the remainder within 64 bits). Computing the same
+// two integer roots directly is far faster and gives the same bits (the tests compare both).
+inline FixedPoint64 FixedPoint64::Sqrt(FixedPoint64 x) {
+  if (x._serializedValue < 0) fixedpoint_detail::ThrowNegativeSqrt();
+  uint64_t value = static_cast<uint64_t>(x._serializedValue);
+  unsigned __int128 target = static_cast<unsigned __int128>(value) << 32;
+  uint64_t root = fixedpoint_detail::FloorSqrtShifted(value, target);
+  uint64_t firstPassRoot = root >> 16;
+  if (value - firstPassRoot * firstPassRoot >= (1ULL << 32)) {
+    target -= 1ULL << 30;
+    if (static_cast<unsigned __int128>(root) * root > target) --root;
+  }
+  if (target - static_cast<unsigned __int128>(root) * root > root) ++root;
+  return FromRaw(static_cast<int64_t>(root));
 }
 
 // Sine reads the quarter-period table at the nearest step (no interpolation). It is inline

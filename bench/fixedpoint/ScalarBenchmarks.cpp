@@ -118,10 +118,11 @@ void BM_FixedSqrt(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedSqrt);
 
-// round(sqrt(x * 2^32)): seeded from the double square root, corrected in integers.
+// round(sqrt(x * 2^32)): seeded from the double square root (sqrt(x) * 2^16, avoiding a 128-bit
+// conversion), corrected in integers.
 int64_t Int128Sqrt(int64_t x) {
   u128 n = static_cast<u128>(static_cast<uint64_t>(x)) << 32;
-  uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+  uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(x)) * 65536.0);
   while (static_cast<u128>(r) * r > n) --r;
   while (static_cast<u128>(r + 1) * (r + 1) <= n) ++r;
   if (n - static_cast<u128>(r) * r > r) ++r;
