@@ -1,0 +1,65 @@
+// Decimal conversions of FixedPoint64, kept apart so that the core type needs no Boost header.
+#include <boost/multiprecision/cpp_int.hpp>
+#include <stdexcept>
+
+#include "FixedPointPhysics/FixedPoint64.h"
+#include "FixedPointPhysics/Interop/Decimal.h"
+
+namespace crisp {
+namespace {
+
+using boost::multiprecision::cpp_int;
+// Wide enough that a 50-digit decimal times 2^32 is formed without rounding before truncation.
+using WideDecimal = boost::multiprecision::number<boost::multiprecision::cpp_dec_float<120>>;
+
+}  // namespace
+
+const Decimal& FixedPoint64::Precision() {
+  static const Decimal precision(std::string("0.00000000023283064365386962890625"));
+  return precision;
+}
+
+FixedPoint64::FixedPoint64(const Decimal& value) {
+  WideDecimal product = WideDecimal(value.Value()) * WideDecimal(4294967296LL);
+  WideDecimal truncated = boost::multiprecision::trunc(product);
+  if (truncated >= WideDecimal(cpp_int(1) << 63) || truncated < -WideDecimal(cpp_int(1) << 63)) {
+    throw std::overflow_error("Value was either too large or too small for a FixedPoint64.");
+  }
+  _serializedValue = truncated.convert_to<int64_t>();
+}
+
+// raw * 2^-32: at most 19 + 23 significant digits, exact in the 50-digit type.
+Decimal FixedPoint64::AsDecimal() const {
+  return Decimal(Decimal::Number(Decimal::Number(_serializedValue) * Precision().Value()));
+}
+
+FixedPoint64::operator Decimal() const { return AsDecimal(); }
+
+Decimal::Decimal(const std::string& text) : value_(text) {}
+
+// Scientific text carries every stored digit; it is rewritten in plain notation.
+std::string Decimal::ToString() const {
+  if (value_.is_zero()) return "0";
+  std::string scientific = value_.str(0, std::ios_base::scientific);
+  bool negative = scientific.front() == '-';
+  size_t exponentAt = scientific.find('e');
+  std::string digits;
+  for (size_t i = negative ? 1 : 0; i < exponentAt; ++i) {
+    if (scientific[i] != '.') digits += scientific[i];
+  }
+  long exponent = std::stol(scientific.substr(exponentAt + 1));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // The decimal point goes after digit number exponent + 1.
+  long pointAt = exponent + 1;
+  std::string text;
+  if (pointAt <= 0) {
+    text = "0." + std::string(static_cast<size_t>(-pointAt), '0') + digits;
+  } else if (static_cast<size_t>(pointAt) >= digits.size()) {
+    text = digits + std::string(static_cast<size_t>(pointAt) - digits.size(), '0');
+  } else {
+    text = digits.substr(0, static_cast<size_t>(pointAt)) + "." + digits.substr(static_cast<size_t>(pointAt));
+  }
+  return negative ? "-" + text : text;
+}
+
+}  // namespace crisp
