@@ -20,6 +20,10 @@ const Decimal& FixedPoint64::Precision() {
 }
 
 FixedPoint64::FixedPoint64(const Decimal& value) {
+  // Not a number (0 / 0 of the decimal operators) is no value in range either.
+  if (boost::multiprecision::isnan(value.Value())) {
+    throw std::overflow_error("Value was either too large or too small for a FixedPoint64.");
+  }
   WideDecimal product = WideDecimal(value.Value()) * WideDecimal(4294967296LL);
   WideDecimal truncated = boost::multiprecision::trunc(product);
   if (truncated >= WideDecimal(cpp_int(1) << 63) || truncated < -WideDecimal(cpp_int(1) << 63)) {
@@ -35,7 +39,41 @@ Decimal FixedPoint64::AsDecimal() const {
 
 FixedPoint64::operator Decimal() const { return AsDecimal(); }
 
-Decimal::Decimal(const std::string& text) : value_(text) {}
+namespace {
+
+// Sign, digits with at most one decimal point (at least one digit), optional exponent. The
+// number type's own parser accepts more than that ("nan", "inf") and stops silently at a stray
+// character ("1.5x"), so the text is checked first.
+bool IsDecimalText(const std::string& text) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+Decimal::Number ParseDecimal(const std::string& text) {
+  if (!IsDecimalText(text)) throw std::runtime_error("Not a decimal number: \"" + text + "\"");
+  return Decimal::Number(text);
+}
+
+}  // namespace
+
+Decimal::Decimal(const std::string& text) : value_(ParseDecimal(text)) {}
 
 // Scientific text carries every stored digit; it is rewritten in plain notation.
 std::string Decimal::ToString() const {

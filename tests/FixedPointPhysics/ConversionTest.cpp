@@ -110,6 +110,22 @@ TEST(FixedPoint64Conversions, DecimalsAreExact) {
   }
 }
 
+// A decimal that is not a number is no value in range: the conversion fails instead of giving a
+// raw value. Texts that are not decimal numbers are refused, not read up to some character.
+TEST(FixedPoint64Conversions, NonNumbersAreRefused) {
+  const Decimal notANumber = Decimal(0) / Decimal(0);
+  EXPECT_THROW(F{notANumber}, std::overflow_error);
+  EXPECT_THROW(F{Decimal(1) / Decimal(0)}, std::overflow_error);
+  for (const char* text : {"1.5x", "abc", "", "-", ".", "1..5", "0x10", "nan", "inf", "-inf", " 2", "1e", "1e+"}) {
+    EXPECT_THROW(Decimal{std::string(text)}, std::runtime_error) << "'" << text << "'";
+  }
+  for (const auto& [text, raw] : std::initializer_list<std::pair<const char*, int64_t>>{
+           {"1.5", 6442450944}, {"+2", 2 * F::ONE}, {"-.5", -F::HALF}, {"3.", 3 * F::ONE}, {"25e-2", F::ONE / 4},
+           {"1E3", 1000 * F::ONE}}) {
+    EXPECT_EQ(F(Decimal(std::string(text))).RawValue(), raw) << text;
+  }
+}
+
 TEST(FixedPoint64Conversions, TextIsTheShortestFloatText) {
   EXPECT_EQ(F(1.5).ToString(), "1.5");
   EXPECT_EQ(F(-2).ToString(), "-2");

@@ -30,6 +30,36 @@ void ExpectNear(const V3& actual, const V3& expected, double tolerance) {
   EXPECT_NEAR(actual.z.AsDouble(), expected.z.AsDouble(), tolerance) << actual.ToString();
 }
 
+// Operands with full fractional bits, where another grouping of the same products gives other
+// raw bits (noted with each case), so that the formulas' groupings are pinned.
+TEST(FixedPointMatrices, GroupingsFixTheLastBits) {
+  const F a = Raw(5726623061), b = Raw(-3123456789), c = Raw(7000000001), d = Raw(6442463286), e = Raw(-6543210987),
+          f = Raw(1234567891), g = Raw(9876543211), h = Raw(-2718281828), i = Raw(3141592653);
+  EXPECT_EQ(M(a, b, c, d, e, f, g, h, i).Determinant().RawValue(), 13900362775) << "every product grouped as a * (b * c): 13900362778";
+  // Invert (reciprocal determinant) and Inverse (1024-scaled cofactors, one division each) differ.
+  const M m(F(2), Raw(3000000000), F::Zero, Raw(-1000000007), F(3), Raw(123456789), F::Zero, Raw(77777777), F(5));
+  M inverted;
+  M::Invert(m, inverted);
+  EXPECT_EQ(inverted.M11.RawValue(), 2090810156);
+  EXPECT_EQ(inverted.M33.RawValue(), 859022481);
+  EXPECT_EQ(M::Inverse(m).M11.RawValue(), 2090810158);
+  EXPECT_EQ(M::Inverse(m).M33.RawValue(), 859022483);
+
+  const Q q1(Raw(1717986918), Raw(-858993459), Raw(2576980377), Raw(3006477107));
+  const Q q2(Raw(-1288490189), Raw(2147483655), Raw(429496729), Raw(3435973837));
+  EXPECT_EQ((q1 * q2).x.RawValue(), -901943137);
+  EXPECT_EQ((q1 * q2).w.RawValue(), 3092376455);
+  const V3 v(Raw(7 * F::ONE + 123456789), Raw(-3 * F::ONE - 987654321), Raw(F::ONE / 3));
+  EXPECT_EQ((q1 * v).x.RawValue(), 20196532948) << "with 2 * (x * y) in place of x * (2y): 20196532958";
+  Q yawPitchRoll;
+  Q::CreateFromYawPitchRoll(Raw(5000000000), Raw(-2000000001), Raw(3333333333), yawPitchRoll);
+  EXPECT_EQ(yawPitchRoll.x.RawValue(), 102728779) << "cy * (sp * cr) ... gives 102728778";
+  EXPECT_EQ(yawPitchRoll.w.RawValue(), 3024100317);
+  const Q axisAngle = Q::AngleAxis(F(73), V3(a, b, c));
+  EXPECT_EQ(axisAngle.x.RawValue(), 1528762547) << "normalising the axis before the Deg2Rad scaling: 1528762354";
+  EXPECT_EQ(axisAngle.w.RawValue(), 3450374912);
+}
+
 TEST(FixedPointMatrices, TextsConstantsAndElementWiseOperations) {
   EXPECT_EQ(M::Identity.ToString(), "4294967296|0|0|0|4294967296|0|0|0|4294967296");
   EXPECT_EQ(M(Raw(-1), Raw(2), Raw(3), Raw(4), Raw(5), Raw(6), Raw(7), Raw(8), Raw(F::MIN_VALUE)).ToString(),

@@ -32,6 +32,15 @@ TEST(FixedPointVectors, DivisionByScalarDiffersBetweenTheTypes) {
   EXPECT_EQ(V2(F(6), F(8)) / V2(F(3), F(-2)), V2(F(2), F(-4)));
 }
 
+// Operands with full fractional bits, where the two types' groupings give different raw bits.
+TEST(FixedPointVectors, GroupingsFixTheLastBits) {
+  const F a = Raw(5726623061), b = Raw(-3123456789), c = Raw(7000000001), e = Raw(-6543210987);
+  // Vector2 divides each n * Dot by the squared length; Vector3 divides Dot once and scales.
+  EXPECT_EQ(V2::Project(V2(a, b), V2(c, e)).y.RawValue(), -4313303673);
+  EXPECT_EQ(V3::Project(V3(a, b, F::Zero), V3(c, e, F::Zero)).y.RawValue(), -4313303674);
+  EXPECT_EQ(V3::ClampMagnitude(V3(a, b, c), Raw(9876543211)).x.RawValue(), 5911176558) << "c * (f * maxLength): 5911176559";
+}
+
 TEST(FixedPointVectors, ProductsAndCrossProduct) {
   EXPECT_EQ(V2(F(1), F(0)) * V2(F(0), F(1)), F::Zero) << "vector * vector is the dot product";
   EXPECT_EQ(V3(1, 0, 0) % V3(0, 1, 0), V3(0, 0, 1));
