@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Library/Core/Log.h"
+#include "Library/FrameworkTypes.h"
 #include "Library/Core/SysLogger.h"
 #include "Library/Kit/PathKit.h"
 #include "app/crisp_app/AppTypes.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   const std::string sceneName = Application::GetOption("scene").value_or("Start");
 
   platform::Engine engine;
+  RegisterFrameworkTypes();
   app::RegisterAppTypes();
   RegisterStartupHooks();
 

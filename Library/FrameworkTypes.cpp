@@ -1,0 +1,25 @@
+#include "Library/FrameworkTypes.h"
+
+#include "FixedPointPhysics/Interop/FixedPointTypes.h"
+#include "Library/Core/TickTypes.h"
+#include "Library/Kit/KitTypes.h"
+#include "Library/Tween/TweenTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/core/CoreTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/ui/UITypes.h"
+
+namespace crisp {
+
+void RegisterFrameworkTypes() {
+  platform::RegisterCoreTypes();
+  platform::RegisterAnimTypes();
+  platform::RegisterUITypes();
+  platform::RegisterPhysicsTypes();
+  RegisterTickTypes();
+  RegisterTweenTypes();
+  RegisterKitTypes();
+  FixedPointTypes::RegisterTypes();
+}
+
+}  // namespace crisp
