@@ -46,18 +46,25 @@ void WriteConsole(LogType type, std::string_view text, std::string_view stackTra
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+}  // namespace
+
+namespace debug_detail {
+
+// Not in the anonymous namespace: the stack trace recognises this frame by its exported name.
 void Emit(LogType type, std::string_view text, const Object* context) {
   // The trace starts at whoever logged, not inside the log.
   std::string stackTrace =
       LogTypeHasStackTrace(type)
-          ? CaptureStackTrace({"crisp::platform::Debug::", "crisp::platform::(anonymous namespace)::Emit",
-                               "crisp::log_detail::", "crisp::authoring::Log::", "crisp::shipped::Log::"})
+          ? CaptureStackTrace({"crisp::platform::Debug::", "crisp::platform::debug_detail::", "crisp::log_detail::",
+                               "crisp::authoring::Log::", "crisp::shipped::Log::"})
           : std::string();
   WriteConsole(type, text, stackTrace, context);
   LogMessageEvent::Shared().Raise(text, stackTrace, type);
 }
 
-}  // namespace
+}  // namespace debug_detail
+
+using debug_detail::Emit;
 
 void Debug::Log(std::string_view text) { Emit(LogType::Log, text, nullptr); }
 void Debug::LogWarning(std::string_view text) { Emit(LogType::Warning, text, nullptr); }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Library/Core/ProfilerSampleScrope.h"
+#include "platform/app/Application.h"
 
 using crisp::ProfilerSampleScrope;
 using crisp::platform::Profiler;
 
 TEST(ProfilerSampleScropeTest, ScopesNestAndAreSummedPerNameAndDisposeEndsOnce) {
+  if (crisp::platform::Application::isShippedBuild) GTEST_SKIP() << "scopes do nothing in the shipped build";
   Profiler::Reset();
   {
     ProfilerSampleScrope outer("ViewWindow.OnNotify");

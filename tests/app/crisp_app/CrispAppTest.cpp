@@ -68,3 +68,28 @@ TEST(CrispAppTest, BadArgumentsAndAMissingSceneFailWithTheirExitCodes) {
   EXPECT_EQ(RunCrisp(env, "--scene NoSuchScene --frames 1"), 1);
   EXPECT_EQ(RunCrisp(env, "--packaged-dir " + dir.str() + " --frames 1"), 1);
 }
+
+TEST(DemoScriptTest, SucceedsOnlyWhenTheRunAddedEntriesToTheLog) {
+  const fs::path script = fs::path(__FILE__).parent_path() / "../../../scripts/demo.sh";
+  TempDir dir;
+  const fs::path build = dir.path() / "build", data = dir.path() / "data";
+  fs::create_directories(build / "bin");
+  fs::create_directories(data);
+  std::ofstream(data / "Log.log") << "     [Log][2026-01-01 00:00:00]an earlier run \n";
+  struct Case {
+    const char* app;  // stands in for build/bin/crisp
+    int status;
+  };
+  for (const Case& c : {Case{"exit 0", 1}, Case{"printf '     [Log][2026-01-01 00:00:01]this run \\n' >> \"$CRISP_PERSISTENT_DIR/Log.log\"", 0},
+                        Case{"exit 3", 3}}) {
+    {
+      std::ofstream app(build / "bin/crisp");
+      app << "#!/bin/sh\n" << c.app << "\n";
+    }
+    fs::permissions(build / "bin/crisp", fs::perms::owner_all);
+    std::string command = "CRISP_PERSISTENT_DIR=" + data.string() + " bash " + script.string() + " " + build.string() +
+                          " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.app;
+  }
+}

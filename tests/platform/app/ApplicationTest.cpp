@@ -9,14 +9,31 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/EngineFixture.h"
 #include "common/TempDir.h"
 #include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MonoBehaviour.h"
 
 using crisp::platform::Application;
 using crisp::platform::RuntimePlatform;
 using crisp::testing::TempDir;
 
 namespace {
+
+// Quits with `code` in its third frame; counts the quit hooks it hears.
+class QuitsInItsThirdFrame : public crisp::platform::MonoBehaviour {
+ public:
+  int code = 0;
+  int frames = 0;
+  static inline int quitHooks = 0;
+
+ protected:
+  void Update() override {
+    if (++frames == 3) Application::Quit(code);
+  }
+  void OnApplicationQuit() override { ++quitHooks; }
+};
 
 // Resolution of the persistent directory runs once per process, so each case runs in a child.
 std::string ResolveInChild(std::vector<std::string> args, std::vector<std::pair<const char*, const char*>> env) {
@@ -88,6 +105,19 @@ TEST(ApplicationTest, QuitKeepsTheFirstExitCodeAndCanBeCleared) {
   EXPECT_EQ(Application::ExitCode(), 3);
   Application::ClearQuitRequest();
   EXPECT_FALSE(Application::IsQuitRequested());
+}
+
+TEST(ApplicationTest, QuitEndsTheRunLoopAfterItsFrameAndItsCodeIsWhatRunReturns) {
+  Application::ClearQuitRequest();
+  crisp::testing::EngineHarness harness;
+  harness.engine().SetTargetFrameRate(0);
+  auto* quitter = crisp::platform::GameObject::CreateWith<QuitsInItsThirdFrame>("Quitter");
+  quitter->code = 7;
+  QuitsInItsThirdFrame::quitHooks = 0;
+  EXPECT_EQ(harness.engine().Run(), 7);
+  EXPECT_EQ(quitter->frames, 3);
+  EXPECT_EQ(QuitsInItsThirdFrame::quitHooks, 1);
+  Application::ClearQuitRequest();
 }
 
 TEST(ApplicationTest, PlatformIsTheLinuxPlayerUnlessOverridden) {

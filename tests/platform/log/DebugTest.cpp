@@ -8,6 +8,8 @@
 #include "common/LogCapture.h"
 #include "platform/log/Debug.h"
 #include "platform/thread/ManualResetEvent.h"
+#include "platform/thread/Thread.h"
+#include "platform/thread/ThreadPool.h"
 
 using crisp::platform::Debug;
 using crisp::platform::LogType;
@@ -49,6 +51,34 @@ TEST(DebugTest, EventDeliversTextLevelAndStackTraceOnlyForErrorsAssertsAndExcept
     // The trace starts at the caller: the test program, not the log's own frames.
     EXPECT_NE(messages[i].stackTrace.find("test_platform_log"), std::string::npos) << messages[i].stackTrace;
     EXPECT_EQ(messages[i].stackTrace.find("crisp::platform::Debug::"), std::string::npos) << messages[i].stackTrace;
+  }
+}
+
+TEST(DebugTest, StackTraceBeginsAtTheCallerOnEveryKindOfThread) {
+  LogCapture capture;
+  std::atomic<int> logged{0};
+  auto logBoth = [&] {
+    Debug::LogError("error");
+    Debug::LogExceptionMessage("exception");
+    ++logged;  // keeps the calls above from becoming tail calls that leave no frame of ours
+  };
+  logBoth();
+  crisp::platform::Thread dedicated(logBoth);
+  dedicated.Start();
+  dedicated.Join();
+  crisp::platform::ManualResetEvent done;
+  crisp::platform::ThreadPool::Shared().Queue([&] {
+    logBoth();
+    done.Set();
+  });
+  done.WaitOne();
+  EXPECT_EQ(logged, 3);
+  auto messages = capture.Messages();
+  ASSERT_EQ(messages.size(), 6u);
+  for (const auto& m : messages) {
+    // The innermost frame is the logging lambda of this program.
+    std::string first = m.stackTrace.substr(0, m.stackTrace.find('\n'));
+    EXPECT_NE(first.find("test_platform_log"), std::string::npos) << m.text << ":\n" << m.stackTrace;
   }
 }
 
