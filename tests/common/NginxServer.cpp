@@ -1,0 +1,157 @@
+#include "common/NginxServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace crisp::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+sockaddr_in Loopback(std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+fs::path MakeTempDir(const char* tag) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(tag) + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+std::uint16_t FreeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error("no free loopback port");
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+bool WaitUntilListening(std::uint16_t port, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(port);
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (connected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+NginxServer::NginxServer() : dir_(MakeTempDir("crisp-nginx")), root_(dir_ / "root") {
+  fs::create_directories(root_);
+  fs::create_directories(dir_ / "temp");
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (TryStart(FreeLoopbackPort())) return;
+  }
+  std::ifstream log(dir_ / "error.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  fs::remove_all(dir_);
+  throw std::runtime_error("nginx did not start: " + text);
+}
+
+NginxServer::~NginxServer() {
+  Stop();
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+bool NginxServer::TryStart(std::uint16_t port) {
+  const std::string d = dir_.string();
+  const fs::path config = dir_ / "nginx.conf";
+  {
+    std::ofstream out(config);
+    out << "daemon off;\n"
+           "master_process off;\n"
+           "worker_processes 1;\n"
+           "pid " << d << "/nginx.pid;\n"
+           "error_log " << d << "/error.log warn;\n"
+           "events { worker_connections 256; }\n"
+           "http {\n"
+           "  access_log off;\n"
+           "  default_type application/octet-stream;\n"
+           "  types { text/plain txt; text/html html; application/json json; }\n"
+           "  client_body_temp_path " << d << "/temp/body;\n"
+           "  proxy_temp_path " << d << "/temp/proxy;\n"
+           "  fastcgi_temp_path " << d << "/temp/fastcgi;\n"
+           "  uwsgi_temp_path " << d << "/temp/uwsgi;\n"
+           "  scgi_temp_path " << d << "/temp/scgi;\n"
+           "  keepalive_requests 100000;\n"
+           "  server {\n"
+           "    listen 127.0.0.1:" << port << ";\n"
+           "    root " << root_.string() << ";\n"
+           "    location /redirect/ { rewrite ^/redirect/(.*)$ /$1 redirect; }\n"
+           "    location = /loop { return 302 /loop; }\n"
+           "  }\n"
+           "}\n";
+  }
+  std::string binary = "/usr/sbin/nginx";
+  std::string prefixFlag = "-p", prefix = d + "/", configFlag = "-c", configPath = config.string();
+  std::string errorFlag = "-e", errorPath = d + "/error.log";
+  char* argv[] = {binary.data(), prefixFlag.data(), prefix.data(), configFlag.data(), configPath.data(),
+                  errorFlag.data(), errorPath.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    throw std::runtime_error("could not run /usr/sbin/nginx");
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;  // exited: most likely the port was taken
+    if (WaitUntilListening(port, 20)) {
+      pid_ = pid;
+      port_ = port;
+      return true;
+    }
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+void NginxServer::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+std::string NginxServer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+fs::path NginxServer::WriteFile(const std::string& relative, std::string_view content) const {
+  fs::path path = root_ / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return path;
+}
+
+}  // namespace crisp::test
