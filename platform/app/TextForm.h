@@ -1,0 +1,61 @@
+// The one fixed culture of the process: text forms of values as the framework writes them.
+//   - text as given; a null C string as the empty text
+//   - bool as "True" / "False"; char as the character
+//   - integers in decimal; floating point in the general form: the shortest text that reads back
+//     to the same value, "." as decimal separator, exponent as "E+20" / "E-05", and "NaN",
+//     "Infinity", "-Infinity"
+//   - a value with a ToString() member: its result; anything else fmt can format: fmt's "{}"
+// Pure functions, safe on any thread.
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+namespace crisp::platform {
+
+void AppendGeneral(std::string& out, double value);
+void AppendGeneral(std::string& out, float value);
+
+template <typename T>
+concept HasToString = requires(const T& v) {
+  { v.ToString() } -> std::convertible_to<std::string_view>;
+};
+
+template <typename T>
+void AppendTextForm(std::string& out, const T& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<V, bool>) {
+    out += value ? "True" : "False";
+  } else if constexpr (std::is_same_v<V, char>) {
+    out += value;
+  } else if constexpr (std::is_floating_point_v<V>) {
+    if constexpr (std::is_same_v<V, float>) AppendGeneral(out, value);
+    else AppendGeneral(out, static_cast<double>(value));
+  } else if constexpr (std::is_integral_v<V>) {
+    fmt::format_to(std::back_inserter(out), "{}", value);
+  } else if constexpr (std::is_enum_v<V>) {
+    fmt::format_to(std::back_inserter(out), "{}", static_cast<std::underlying_type_t<V>>(value));
+  } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
+    if constexpr (std::is_pointer_v<V>) {
+      if (value == nullptr) return;
+    }
+    out += std::string_view(value);
+  } else if constexpr (HasToString<V>) {
+    out += std::string_view(value.ToString());
+  } else {
+    fmt::format_to(std::back_inserter(out), "{}", value);
+  }
+}
+
+template <typename T>
+std::string TextForm(const T& value) {
+  std::string out;
+  AppendTextForm(out, value);
+  return out;
+}
+
+}  // namespace crisp::platform
