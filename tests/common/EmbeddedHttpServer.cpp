@@ -14,7 +14,7 @@
 #include <cctype>
 #include <stdexcept>
 
-namespace crisp::test {
+namespace crisp::testing {
 
 namespace http = boost::beast::http;
 
@@ -148,4 +148,4 @@ void EmbeddedHttpServer::ServeConnection(int fd) {
   }
 }
 
-}  // namespace crisp::test
+}  // namespace crisp::testing

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace crisp::test {
+namespace crisp::testing {
 
 class EmbeddedHttpServer {
  public:
@@ -74,4 +74,4 @@ class EmbeddedHttpServer {
   std::thread thread_;
 };
 
-}  // namespace crisp::test
+}  // namespace crisp::testing

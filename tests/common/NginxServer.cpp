@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace crisp::test {
+namespace crisp::testing {
 
 namespace fs = std::filesystem;
 
@@ -28,12 +28,6 @@ sockaddr_in Loopback(std::uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
-}
-
-fs::path MakeTempDir(const char* tag) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(tag) + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ bool WaitUntilListening(std::uint16_t port, int timeoutMs) {
   return false;
 }
 
-NginxServer::NginxServer() : dir_(MakeTempDir("crisp-nginx")), root_(dir_ / "root") {
+NginxServer::NginxServer() : dir_(temp_.path()), root_(dir_ / "root") {
   fs::create_directories(root_);
   fs::create_directories(dir_ / "temp");
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -72,15 +66,10 @@ NginxServer::NginxServer() : dir_(MakeTempDir("crisp-nginx")), root_(dir_ / "roo
   }
   std::ifstream log(dir_ / "error.log");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  fs::remove_all(dir_);
   throw std::runtime_error("nginx did not start: " + text);
 }
 
-NginxServer::~NginxServer() {
-  Stop();
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
-}
+NginxServer::~NginxServer() { Stop(); }
 
 bool NginxServer::TryStart(std::uint16_t port) {
   const std::string d = dir_.string();
@@ -154,4 +143,4 @@ fs::path NginxServer::WriteFile(const std::string& relative, std::string_view co
   return path;
 }
 
-}  // namespace crisp::test
+}  // namespace crisp::testing

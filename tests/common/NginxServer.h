@@ -6,12 +6,14 @@
 
 #include <sys/types.h>
 
+#include "common/TempDir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace crisp::test {
+namespace crisp::testing {
 
 class NginxServer {
  public:
@@ -32,6 +34,7 @@ class NginxServer {
   bool TryStart(std::uint16_t port);
   void Stop();
 
+  TempDir temp_;
   std::filesystem::path dir_;
   std::filesystem::path root_;
   std::uint16_t port_ = 0;
@@ -44,4 +47,4 @@ std::uint16_t FreeLoopbackPort();
 // Waits (bounded) until something accepts TCP connections on 127.0.0.1:port.
 bool WaitUntilListening(std::uint16_t port, int timeoutMs);
 
-}  // namespace crisp::test
+}  // namespace crisp::testing

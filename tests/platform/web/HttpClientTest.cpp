@@ -13,8 +13,8 @@
 namespace crisp::platform {
 namespace {
 
-using crisp::test::EmbeddedHttpServer;
-using crisp::test::NginxServer;
+using crisp::testing::EmbeddedHttpServer;
+using crisp::testing::NginxServer;
 using namespace std::chrono_literals;
 
 std::string Pattern(std::size_t size) {
