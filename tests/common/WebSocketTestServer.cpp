@@ -1,0 +1,240 @@
+#include "common/WebSocketTestServer.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "common/NginxServer.h"
+
+extern char** environ;
+
+namespace crisp::testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, WebSocketTestServer::State& server) : ws_(std::move(socket)), server_(server) {}
+  void Start();
+  void Send(std::vector<std::uint8_t> bytes, bool binary);
+  void Close(std::uint16_t code, std::string reason);
+  void Vanish();
+  bool open = false;
+
+ private:
+  void Read();
+  void WriteNext();
+  websocket::stream<beast::tcp_stream> ws_;
+  WebSocketTestServer::State& server_;
+  beast::flat_buffer buffer_;
+  std::deque<std::pair<std::vector<std::uint8_t>, bool>> outbox_;
+};
+
+}  // namespace
+
+struct WebSocketTestServer::State {
+  asio::io_context context;
+  tcp::acceptor acceptor{context};
+  std::uint16_t port = 0;
+  mutable std::mutex mutex;
+  std::list<std::weak_ptr<Session>> sessions;  // network thread only
+  int accepted = 0;
+  int open = 0;
+  std::vector<std::vector<std::uint8_t>> received;
+  std::thread thread;
+
+  void Accept() {
+    acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+      if (error) return;
+      auto session = std::make_shared<Session>(std::move(socket), *this);
+      sessions.push_back(session);
+      {
+        std::lock_guard lock(mutex);
+        ++accepted;
+      }
+      session->Start();
+      Accept();
+    });
+  }
+
+  template <typename Action>
+  void ForEachSession(Action action) {
+    asio::post(context, [this, action] {
+      for (auto& weak : sessions) {
+        if (auto session = weak.lock()) action(*session);
+      }
+    });
+  }
+};
+
+void Session::Start() {
+  ws_.async_accept([self = shared_from_this()](beast::error_code error) {
+    if (error) return;
+    self->open = true;
+    {
+      std::lock_guard lock(self->server_.mutex);
+      ++self->server_.open;
+    }
+    self->Read();
+  });
+}
+
+void Session::Read() {
+  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (error) {
+      if (self->open) {
+        self->open = false;
+        std::lock_guard lock(self->server_.mutex);
+        --self->server_.open;
+      }
+      return;
+    }
+    auto data = self->buffer_.cdata();
+    const auto* first = static_cast<const std::uint8_t*>(data.data());
+    std::vector<std::uint8_t> bytes(first, first + data.size());
+    bool binary = self->ws_.got_binary();
+    self->buffer_.consume(data.size());
+    if (binary) {
+      {
+        std::lock_guard lock(self->server_.mutex);
+        self->server_.received.push_back(bytes);
+      }
+      self->Send(std::move(bytes), true);
+    }
+    self->Read();
+  });
+}
+
+void Session::Send(std::vector<std::uint8_t> bytes, bool binary) {
+  if (!open) return;
+  outbox_.emplace_back(std::move(bytes), binary);
+  if (outbox_.size() == 1) WriteNext();
+}
+
+void Session::WriteNext() {
+  ws_.binary(outbox_.front().second);
+  ws_.async_write(asio::buffer(outbox_.front().first), [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (error) return;
+    self->outbox_.pop_front();
+    if (!self->outbox_.empty()) self->WriteNext();
+  });
+}
+
+void Session::Close(std::uint16_t code, std::string reason) {
+  if (!open) return;
+  websocket::close_reason why;
+  why.code = code;
+  why.reason = reason;
+  ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
+}
+
+void Session::Vanish() {
+  beast::error_code ignored;
+  auto& socket = beast::get_lowest_layer(ws_).socket();
+  socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  socket.close(ignored);
+}
+
+WebSocketTestServer::WebSocketTestServer() : state_(std::make_shared<State>()) {
+  tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+  state_->acceptor.open(endpoint.protocol());
+  state_->acceptor.bind(endpoint);
+  state_->acceptor.listen();
+  state_->port = state_->acceptor.local_endpoint().port();
+  state_->Accept();
+  state_->thread = std::thread([state = state_.get()] { state->context.run(); });
+}
+
+WebSocketTestServer::~WebSocketTestServer() {
+  state_->context.stop();
+  state_->thread.join();
+}
+
+std::uint16_t WebSocketTestServer::Port() const { return state_->port; }
+
+void WebSocketTestServer::SendText(const std::string& text) {
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  state_->ForEachSession([bytes](Session& session) { session.Send(bytes, false); });
+}
+
+void WebSocketTestServer::SendBinary(const std::vector<std::uint8_t>& bytes) {
+  state_->ForEachSession([bytes](Session& session) { session.Send(bytes, true); });
+}
+
+void WebSocketTestServer::Close(std::uint16_t code, const std::string& reason) {
+  state_->ForEachSession([code, reason](Session& session) { session.Close(code, reason); });
+}
+
+void WebSocketTestServer::Vanish() {
+  state_->ForEachSession([](Session& session) { session.Vanish(); });
+}
+
+int WebSocketTestServer::SessionsAccepted() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->accepted;
+}
+
+int WebSocketTestServer::SessionsOpen() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->open;
+}
+
+std::vector<std::vector<std::uint8_t>> WebSocketTestServer::Received() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->received;
+}
+
+PythonWebSocketPeer::PythonWebSocketPeer() {
+  std::string script = (std::filesystem::path(__FILE__).parent_path() / "WebSocketTestServer.py").string();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::string python = "/usr/bin/python3";
+  char* argv[] = {python.data(), script.data(), nullptr};
+  int spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    throw std::runtime_error("could not run /usr/bin/python3");
+  }
+  FILE* out = fdopen(pipeFds[0], "r");
+  unsigned port = 0;
+  int parsed = std::fscanf(out, "%u", &port);
+  std::fclose(out);
+  if (parsed != 1 || port == 0 || port > 65535) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("the Python WebSocket peer did not start (is python3-websockets installed?)");
+  }
+  port_ = static_cast<std::uint16_t>(port);
+}
+
+PythonWebSocketPeer::~PythonWebSocketPeer() {
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace crisp::testing
