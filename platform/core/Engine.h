@@ -1,0 +1,124 @@
+// The engine: owns the scenes, the frame loop, time and the routine scheduler.
+//
+// One engine exists at a time (Current()); it is made and run on the main thread. Destroying it
+// destroys every scene object (OnDisable/OnDestroy run) and every adopted asset.
+//
+// One frame (Step):
+//   main-thread dispatcher drained, pending scene loads, Start of new behaviours, Update,
+//   routines waiting for the next frame / seconds / custom waits / async operations, LateUpdate,
+//   the render hook, end-of-frame routines, deferred destruction, frame counter + 1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/BehaviourRunner.h"
+#include "platform/core/Clock.h"
+#include "platform/core/WeakRef.h"
+#include "platform/routine/RoutineScheduler.h"
+
+namespace crisp::platform {
+
+class Scene;
+class SceneProvider;
+class AsyncOperation;
+
+class Engine {
+ public:
+  // Uses a SteadyClock when `clock` is null.
+  explicit Engine(std::unique_ptr<Clock> clock = nullptr);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine* Current() { return current_; }
+
+  // One frame with `unscaledDelta` real seconds since the previous one (negative counts as 0).
+  void Step(double unscaledDelta);
+  // One frame, its delta sampled from the clock.
+  void Step();
+  // The real loop: frames on the clock until the application quits (or RequestStop). Sleeps to
+  // hold the target frame rate. Runs OnApplicationQuit of every live behaviour before returning
+  // the exit code.
+  int Run();
+  // Ends Run() after the current frame with `exitCode` (the application quit calls this).
+  void RequestStop(int exitCode);
+  bool stopRequested() const { return stopRequested_; }
+  // OnApplicationQuit of every live behaviour, once per engine.
+  void RunApplicationQuit();
+
+  // Frames per second Run() aims at; 0 or less runs without sleeping.
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+
+  Clock& clock() const { return *clock_; }
+  // Real seconds since the engine started, from the clock.
+  double realtimeSinceStartup() const { return clock_->Now() - startTime_; }
+
+  // Runs once per frame between LateUpdate and the end-of-frame routines; the render pipeline
+  // installs itself here. Replacing it from inside the hook takes effect next frame.
+  void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
+  RoutineScheduler& routines() { return routines_; }
+  BehaviourRunner& behaviours() { return runner_; }
+
+  // ---- used by the object model ----
+  void QueueDestroy(Object* object, float delaySeconds);
+  void Adopt(std::unique_ptr<Object> object);
+  void ReleaseAdopted(Object* object);  // deletes it when adopted
+  int adoptedCount() const { return int(adopted_.size()); }
+
+  // Scene bookkeeping (see SceneManager for the public face).
+  Scene* activeScene() const { return active_; }
+  Scene* persistentScene() const { return persistent_.get(); }
+  Scene* templateScene() const { return templates_.get(); }
+  const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return scenes_; }
+
+ private:
+  friend class SceneManager;
+
+  struct PendingDestroy {
+    WeakRef<Object> object;
+    double at;
+  };
+  struct PendingSceneLoad {
+    std::string name;
+    int mode;
+    std::shared_ptr<AsyncOperation> operation;
+  };
+
+  void RunDeferredDestruction();
+  void RunPendingSceneLoads();
+  void DestroyEverything();
+
+  static inline Engine* current_ = nullptr;
+
+  std::unique_ptr<Clock> clock_;
+  double startTime_ = 0;
+  double lastFrameClock_ = 0;
+  RoutineScheduler routines_;
+  BehaviourRunner runner_;
+  std::function<void()> renderHook_;
+  std::vector<PendingDestroy> destroyQueue_, destroyBatch_;
+  std::unordered_map<Object*, std::unique_ptr<Object>> adopted_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> templates_;
+  Scene* active_ = nullptr;
+  int nextSceneHandle_ = 1;
+  std::vector<std::shared_ptr<SceneProvider>> sceneProviders_;
+  std::vector<PendingSceneLoad> pendingLoads_;
+
+  int targetFrameRate_ = 60;
+  bool stopRequested_ = false;
+  int exitCode_ = 0;
+  bool quitRan_ = false;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace crisp::platform

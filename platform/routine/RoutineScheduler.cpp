@@ -1,0 +1,258 @@
+#include "platform/routine/RoutineScheduler.h"
+
+#include "platform/core/MonoBehaviour.h"
+#include "platform/core/Time.h"
+#include "platform/log/Debug.h"
+
+namespace crisp::platform {
+
+namespace {
+constexpr std::uint32_t kNone = UINT32_MAX;
+}
+
+RoutineScheduler::~RoutineScheduler() {
+  for (Slot& s : slots_) {
+    if (!s.inUse) continue;
+    if (s.owner) s.owner->firstRoutine_ = kNone;
+    if (s.handle) s.handle.destroy();
+    s = Slot{};
+  }
+}
+
+std::uint32_t RoutineScheduler::Allocate(MonoBehaviour* owner, Routine::Handle handle) {
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = std::uint32_t(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  const std::uint32_t generation = s.generation;
+  s = Slot{};
+  s.generation = generation;
+  s.handle = handle;
+  s.owner = owner;
+  s.inUse = true;
+  if (owner) {
+    s.ownerNext = owner->firstRoutine_;
+    if (s.ownerNext != kNone) slots_[s.ownerNext].ownerPrev = index;
+    owner->firstRoutine_ = index;
+  }
+  handle.promise().scheduler = this;
+  handle.promise().slot = index;
+  ++active_;
+  return index;
+}
+
+Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
+  Routine::Handle handle = routine.Release();
+  if (!handle) return {};
+  const std::uint32_t index = Allocate(owner, handle);
+  const Coroutine result(index, slots_[index].generation);
+  Resume(index);
+  return result;
+}
+
+void RoutineScheduler::Resume(std::uint32_t index) {
+  {
+    Slot& s = slots_[index];
+    s.wait = Wait::None;
+    s.running = true;
+    s.handle.resume();
+  }
+  Slot& s = slots_[index];
+  s.running = false;
+  if (s.handle.done() || s.stopRequested) Finish(index);
+}
+
+void RoutineScheduler::Finish(std::uint32_t index) {
+  Slot& s = slots_[index];
+  if (s.running) {
+    s.stopRequested = true;
+    return;
+  }
+  if (std::exception_ptr failure = s.handle.promise().failure) {
+    s.handle.promise().failure = nullptr;
+    Debug::LogException(failure, s.owner);
+  }
+  UnlinkWaiter(index);
+  UnlinkOwner(index);
+  s.handle.destroy();
+  s.handle = {};
+  s.wait = Wait::Ended;
+  --active_;
+  // Waiters resume before the slot is reused, so a handle to this routine reads "ended" meanwhile.
+  while (slots_[index].firstWaiter != kNone) {
+    const std::uint32_t waiter = slots_[index].firstWaiter;
+    slots_[index].firstWaiter = slots_[waiter].nextWaiter;
+    slots_[waiter].nextWaiter = kNone;
+    slots_[waiter].target = kNone;
+    Resume(waiter);
+  }
+  Slot& done = slots_[index];
+  done.inUse = false;
+  ++done.generation;
+  free_.push_back(index);
+}
+
+void RoutineScheduler::UnlinkOwner(std::uint32_t index) {
+  Slot& s = slots_[index];
+  if (!s.owner) return;
+  if (s.ownerPrev != kNone) {
+    slots_[s.ownerPrev].ownerNext = s.ownerNext;
+  } else {
+    s.owner->firstRoutine_ = s.ownerNext;
+  }
+  if (s.ownerNext != kNone) slots_[s.ownerNext].ownerPrev = s.ownerPrev;
+  s.owner = nullptr;
+  s.ownerPrev = s.ownerNext = kNone;
+}
+
+void RoutineScheduler::UnlinkWaiter(std::uint32_t index) {
+  Slot& s = slots_[index];
+  if (s.wait != Wait::Routine || s.target == kNone) return;
+  std::uint32_t* link = &slots_[s.target].firstWaiter;
+  while (*link != kNone && *link != index) link = &slots_[*link].nextWaiter;
+  if (*link == index) *link = s.nextWaiter;
+  s.nextWaiter = kNone;
+  s.target = kNone;
+}
+
+void RoutineScheduler::Stop(Coroutine handle) {
+  if (!IsRunning(handle)) return;
+  Finish(handle.slot_);
+}
+
+void RoutineScheduler::StopAll(MonoBehaviour* owner) {
+  if (!owner) return;
+  // Detach every routine from the owner first: the owner may be going away.
+  std::uint32_t index = owner->firstRoutine_;
+  owner->firstRoutine_ = kNone;
+  while (index != kNone) {
+    Slot& s = slots_[index];
+    const std::uint32_t next = s.ownerNext;
+    s.owner = nullptr;
+    s.ownerPrev = s.ownerNext = kNone;
+    Finish(index);
+    index = next;
+  }
+}
+
+bool RoutineScheduler::IsRunning(Coroutine handle) const {
+  if (!handle.valid() || handle.slot_ >= slots_.size()) return false;
+  const Slot& s = slots_[handle.slot_];
+  return s.inUse && s.generation == handle.generation_ && s.wait != Wait::Ended && !s.stopRequested;
+}
+
+int RoutineScheduler::CountOwnedBy(const MonoBehaviour* owner) const {
+  int count = 0;
+  for (std::uint32_t i = owner->firstRoutine_; i != kNone; i = slots_[i].ownerNext)
+    if (!slots_[i].stopRequested) ++count;
+  return count;
+}
+
+void RoutineScheduler::Enqueue(std::vector<Entry>& list, std::uint32_t index, Wait wait) {
+  Slot& s = slots_[index];
+  s.wait = wait;
+  s.waitFrame = frame_;
+  list.push_back({index, s.generation});
+}
+
+bool RoutineScheduler::Current(const Entry& e, Wait wait) const {
+  const Slot& s = slots_[e.slot];
+  return s.inUse && s.generation == e.generation && s.wait == wait && !s.running && !s.stopRequested;
+}
+
+void RoutineScheduler::WaitNextFrame(std::uint32_t index) { Enqueue(nextFrame_, index, Wait::NextFrame); }
+
+void RoutineScheduler::WaitEndOfFrame(std::uint32_t index) { Enqueue(endOfFrame_, index, Wait::EndOfFrame); }
+
+void RoutineScheduler::WaitSeconds(std::uint32_t index, float seconds, bool realtime) {
+  Enqueue(polled_, index, realtime ? Wait::RealSeconds : Wait::Seconds);
+  slots_[index].until = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + double(seconds);
+}
+
+void RoutineScheduler::WaitCustom(std::uint32_t index, CustomYieldInstruction* wait) {
+  Enqueue(polled_, index, Wait::Custom);
+  slots_[index].custom = wait;
+}
+
+void RoutineScheduler::WaitAsync(std::uint32_t index, AsyncOperation* operation) {
+  Enqueue(polled_, index, Wait::Async);
+  slots_[index].operation = operation;
+}
+
+bool RoutineScheduler::WaitRoutine(std::uint32_t index, Coroutine target) {
+  if (!IsRunning(target) || target.slot_ == index) return false;
+  Slot& s = slots_[index];
+  s.wait = Wait::Routine;
+  s.target = target.slot_;
+  s.nextWaiter = slots_[target.slot_].firstWaiter;
+  slots_[target.slot_].firstWaiter = index;
+  return true;
+}
+
+void RoutineScheduler::BeginFrame(std::int32_t frame) {
+  frame_ = frame;
+  dueNextFrame_.clear();
+  dueNextFrame_.swap(nextFrame_);
+}
+
+bool RoutineScheduler::Ready(const Slot& s) const {
+  switch (s.wait) {
+    case Wait::Seconds:
+      return Time::timeAsDouble() >= s.until;
+    case Wait::RealSeconds:
+      return Time::realtimeSinceStartupAsDouble() >= s.until;
+    case Wait::Custom:
+      return !s.custom->keepWaiting();
+    case Wait::Async:
+      return s.operation->isDone();
+    default:
+      return false;
+  }
+}
+
+void RoutineScheduler::RunFrameWaits() {
+  for (const Entry& e : dueNextFrame_)
+    if (Current(e, Wait::NextFrame)) Resume(e.slot);
+  dueNextFrame_.clear();
+
+  polling_.clear();
+  polling_.swap(polled_);
+  for (const Entry& e : polling_) {
+    const Slot& s = slots_[e.slot];
+    if (!s.inUse || s.generation != e.generation || s.stopRequested) continue;
+    if (s.wait != Wait::Seconds && s.wait != Wait::RealSeconds && s.wait != Wait::Custom && s.wait != Wait::Async)
+      continue;
+    bool ready = false;
+    if (s.waitFrame < frame_) {
+      try {
+        ready = Ready(s);
+      } catch (...) {
+        // A wait that throws ends its routine like a failure inside the routine would.
+        Debug::LogException(std::current_exception(), s.owner);
+        Finish(e.slot);
+        continue;
+      }
+    }
+    if (ready) {
+      Resume(e.slot);
+    } else {
+      polled_.push_back(e);
+    }
+  }
+  polling_.clear();
+}
+
+void RoutineScheduler::RunEndOfFrame() {
+  dueEndOfFrame_.clear();
+  dueEndOfFrame_.swap(endOfFrame_);
+  for (const Entry& e : dueEndOfFrame_)
+    if (Current(e, Wait::EndOfFrame)) Resume(e.slot);
+  dueEndOfFrame_.clear();
+}
+
+}  // namespace crisp::platform

@@ -1,0 +1,95 @@
+// Runs the routines of one engine: which routine waits for what, and when it resumes.
+//
+// Main thread only. The engine calls BeginFrame at the start of a frame, RunFrameWaits after
+// Update and RunEndOfFrame after rendering. A routine stopped while it is running (it stops
+// itself, or destroys its owner) is freed as soon as it next suspends. Steady state (routines
+// waiting and resuming) allocates nothing; starting one allocates its frame.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/routine/Routine.h"
+
+namespace crisp::platform {
+
+class MonoBehaviour;
+
+class RoutineScheduler {
+ public:
+  RoutineScheduler() = default;
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+  // Frees every remaining routine frame without resuming it.
+  ~RoutineScheduler();
+
+  // Takes the routine, runs its first step and returns its handle (empty for an empty routine).
+  Coroutine Start(MonoBehaviour* owner, Routine routine);
+  void Stop(Coroutine handle);
+  void StopAll(MonoBehaviour* owner);
+  // Running or waiting (false once it ended or was stopped).
+  bool IsRunning(Coroutine handle) const;
+  int CountOwnedBy(const MonoBehaviour* owner) const;
+  int activeCount() const { return active_; }
+
+  void BeginFrame(std::int32_t frame);
+  void RunFrameWaits();
+  void RunEndOfFrame();
+
+  // Called by the awaiters of Routine.h.
+  void WaitNextFrame(std::uint32_t slot);
+  void WaitEndOfFrame(std::uint32_t slot);
+  void WaitSeconds(std::uint32_t slot, float seconds, bool realtime);
+  void WaitCustom(std::uint32_t slot, CustomYieldInstruction* wait);
+  void WaitAsync(std::uint32_t slot, AsyncOperation* operation);
+  // False when `target` already ended: the waiter then carries on without suspending.
+  bool WaitRoutine(std::uint32_t slot, Coroutine target);
+  MonoBehaviour* OwnerOf(std::uint32_t slot) const { return slots_[slot].owner; }
+
+ private:
+  enum class Wait : std::uint8_t { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Custom, Async, Routine, Ended };
+
+  struct Slot {
+    Routine::Handle handle;
+    MonoBehaviour* owner = nullptr;
+    std::uint32_t generation = 0;
+    Wait wait = Wait::None;
+    bool inUse = false;
+    bool running = false;
+    bool stopRequested = false;
+    std::int32_t waitFrame = 0;  // frame in which the current wait began
+    double until = 0;
+    CustomYieldInstruction* custom = nullptr;
+    AsyncOperation* operation = nullptr;
+    std::uint32_t target = Coroutine::kNone;       // routine awaited
+    std::uint32_t firstWaiter = Coroutine::kNone;  // routines awaiting this one
+    std::uint32_t nextWaiter = Coroutine::kNone;
+    std::uint32_t ownerPrev = Coroutine::kNone;
+    std::uint32_t ownerNext = Coroutine::kNone;
+  };
+  struct Entry {
+    std::uint32_t slot;
+    std::uint32_t generation;
+  };
+
+  std::uint32_t Allocate(MonoBehaviour* owner, Routine::Handle handle);
+  void Resume(std::uint32_t slot);
+  void Finish(std::uint32_t slot);  // frees the frame, wakes waiters
+  void Enqueue(std::vector<Entry>& list, std::uint32_t slot, Wait wait);
+  bool Current(const Entry& e, Wait wait) const;
+  bool Ready(const Slot& s) const;
+  void UnlinkOwner(std::uint32_t slot);
+  void UnlinkWaiter(std::uint32_t slot);
+
+  std::deque<Slot> slots_;  // a deque keeps slots in place while routines start routines
+  std::vector<std::uint32_t> free_;
+  std::vector<Entry> nextFrame_, dueNextFrame_;
+  std::vector<Entry> endOfFrame_, dueEndOfFrame_;
+  std::vector<Entry> polled_, polling_;
+  std::int32_t frame_ = 0;
+  int active_ = 0;
+};
+
+}  // namespace crisp::platform
