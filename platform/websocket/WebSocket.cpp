@@ -31,8 +31,14 @@ struct WebSocket::EventRecord {
   std::string failure;
 };
 
+// Owned by the client and by every event on its way, so a handler may destroy the client while
+// its event is delivered. Main thread only.
 struct WebSocket::Front {
-  WebSocket* owner;  // cleared when the client is destroyed; main thread only
+  WebSocket* owner = nullptr;  // cleared when the client is destroyed
+  OpenEvent open;
+  MessageEvent message;
+  CloseEvent close;
+  ErrorEvent error;
 };
 
 namespace {
@@ -89,7 +95,7 @@ class WebSocket::Session : public std::enable_shared_from_this<Session> {
   void Post(EventRecord record) {
     MainThreadDispatcher::Shared().Post([front = front_, record = std::move(record)]() mutable {
       std::shared_ptr<Front> alive = front.lock();
-      if (alive && alive->owner != nullptr) alive->owner->Deliver(record);
+      if (alive && alive->owner != nullptr) Deliver(alive, record);
     });
   }
   void PostOpen() { Post({EventRecord::Kind::Open, {}, 0, {}, {}}); }
@@ -264,7 +270,14 @@ class WebSocket::SessionOf final : public WebSocket::Session {
 };
 
 WebSocket::WebSocket(std::string url, WebSocketOptions options)
-    : url_(std::move(url)), options_(std::move(options)), front_(std::make_shared<Front>(Front{this})) {}
+    : url_(std::move(url)), options_(std::move(options)), front_(std::make_shared<Front>()) {
+  front_->owner = this;
+}
+
+WebSocket::OpenEvent& WebSocket::OnOpen() { return front_->open; }
+WebSocket::MessageEvent& WebSocket::OnMessage() { return front_->message; }
+WebSocket::CloseEvent& WebSocket::OnClose() { return front_->close; }
+WebSocket::ErrorEvent& WebSocket::OnError() { return front_->error; }
 
 WebSocket::~WebSocket() {
   front_->owner = nullptr;
@@ -281,9 +294,10 @@ void WebSocket::ConnectAsync() {
       std::shared_ptr<Front> alive = front.lock();
       if (!alive || alive->owner == nullptr) return;
       EventRecord error{EventRecord::Kind::Error, {}, 0, "WebSocket address is not usable: " + url, ""};
-      alive->owner->Deliver(error);
+      Deliver(alive, error);
+      if (alive->owner == nullptr) return;
       EventRecord close{EventRecord::Kind::Close, {}, AbnormalClosure, "", ""};
-      alive->owner->Deliver(close);
+      Deliver(alive, close);
     });
     return;
   }
@@ -307,21 +321,22 @@ void WebSocket::CloseAsync() {
   if (session_) asio::post(NetworkThread::Shared().Context(), [session = session_] { session->Close(); });
 }
 
-void WebSocket::Deliver(EventRecord& record) {
+void WebSocket::Deliver(const std::shared_ptr<Front>& front, EventRecord& record) {
+  WebSocket& owner = *front->owner;
   switch (record.kind) {
     case EventRecord::Kind::Open:
-      if (state_ == WebSocketState::Connecting) state_ = WebSocketState::Open;
-      OnOpen.Invoke();
+      if (owner.state_ == WebSocketState::Connecting) owner.state_ = WebSocketState::Open;
+      front->open.Invoke();
       break;
     case EventRecord::Kind::Message:
-      OnMessage.Invoke(record.message);
+      front->message.Invoke(record.message);
       break;
     case EventRecord::Kind::Error:
-      OnError.Invoke(record.text, record.failure);
+      front->error.Invoke(record.text, record.failure);
       break;
     case EventRecord::Kind::Close:
-      state_ = WebSocketState::Closed;
-      OnClose.Invoke(record.status, record.text);
+      owner.state_ = WebSocketState::Closed;
+      front->close.Invoke(record.status, record.text);
       break;
   }
 }

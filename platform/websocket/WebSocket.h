@@ -7,7 +7,8 @@
 // from the server as a close event with its status and reason.
 // Operations never block and never throw for network reasons; an unusable URL is reported as an
 // error event. Destroying the client closes the connection in the background and drops every
-// event not yet delivered. Handlers may call any member, including removing themselves.
+// event not yet delivered. Handlers may call any member, remove themselves, and even destroy the
+// client (the event being delivered then finishes safely).
 #pragma once
 
 #include <cstdint>
@@ -45,10 +46,14 @@ class WebSocket {
   const std::string& Address() const { return url_; }
   WebSocketState State() const { return state_; }
 
-  WebSocketEvent<> OnOpen;
-  WebSocketEvent<const WebSocketMessage&> OnMessage;
-  WebSocketEvent<int /*status code*/, const std::string& /*reason*/> OnClose;
-  WebSocketEvent<const std::string& /*message*/, const std::string& /*failure message*/> OnError;
+  using OpenEvent = WebSocketEvent<>;
+  using MessageEvent = WebSocketEvent<const WebSocketMessage&>;
+  using CloseEvent = WebSocketEvent<int /*status code*/, const std::string& /*reason*/>;
+  using ErrorEvent = WebSocketEvent<const std::string& /*message*/, const std::string& /*failure message*/>;
+  OpenEvent& OnOpen();
+  MessageEvent& OnMessage();
+  CloseEvent& OnClose();
+  ErrorEvent& OnError();
 
   // Starts connecting; only the first call has an effect.
   void ConnectAsync();
@@ -65,7 +70,7 @@ class WebSocket {
   class SessionOf;
   struct Front;  // what the session's events reach on the main thread
 
-  void Deliver(EventRecord& record);
+  static void Deliver(const std::shared_ptr<Front>& front, EventRecord& record);
 
   std::string url_;
   WebSocketOptions options_;

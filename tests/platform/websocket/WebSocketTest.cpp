@@ -31,14 +31,14 @@ bool PumpUntil(const std::function<bool()>& done) {
 // Records every event of one client as a line of text.
 struct Recorder {
   explicit Recorder(WebSocket& socket) {
-    socket.OnOpen.Add([this] { events.push_back("open"); });
-    socket.OnMessage.Add([this](const WebSocketMessage& m) {
+    socket.OnOpen().Add([this] { events.push_back("open"); });
+    socket.OnMessage().Add([this](const WebSocketMessage& m) {
       events.push_back(m.isBinary ? "binary " + std::string(m.bytes.begin(), m.bytes.end()) : "text " + m.text);
     });
-    socket.OnError.Add([this](const std::string& message, const std::string& failure) {
+    socket.OnError().Add([this](const std::string& message, const std::string& failure) {
       events.push_back("error " + message + " / " + failure);
     });
-    socket.OnClose.Add([this](int code, const std::string& reason) {
+    socket.OnClose().Add([this](int code, const std::string& reason) {
       events.push_back("close " + std::to_string(code) + " " + reason);
     });
   }
@@ -125,12 +125,12 @@ TEST(WebSocket, HandlersRemovedDuringAnEventAreNotCalledAgain) {
   WebSocket socket(server.Url());
   int messages = 0;
   WebSocketHandlerId id = 0;
-  id = socket.OnMessage.Add([&](const WebSocketMessage&) {
+  id = socket.OnMessage().Add([&](const WebSocketMessage&) {
     ++messages;
-    socket.OnMessage.Remove(id);
+    socket.OnMessage().Remove(id);
   });
   bool open = false;
-  socket.OnOpen.Add([&] { open = true; });
+  socket.OnOpen().Add([&] { open = true; });
   socket.ConnectAsync();
   ASSERT_TRUE(PumpUntil([&] { return open; }));
   socket.SendAsync(Text("a"));
@@ -138,10 +138,24 @@ TEST(WebSocket, HandlersRemovedDuringAnEventAreNotCalledAgain) {
   ASSERT_TRUE(PumpUntil([&] { return server.Received().size() == 2; }));
   socket.CloseAsync();
   bool closed = false;
-  socket.OnClose.Add([&](int, const std::string&) { closed = true; });
+  socket.OnClose().Add([&](int, const std::string&) { closed = true; });
   ASSERT_TRUE(PumpUntil([&] { return closed; }));
   EXPECT_EQ(messages, 1);
-  EXPECT_TRUE(socket.OnMessage.Empty());
+  EXPECT_TRUE(socket.OnMessage().Empty());
+}
+
+TEST(WebSocket, AHandlerMayDestroyTheClient) {
+  crisp::testing::WebSocketTestServer server;
+  auto socket = std::make_unique<WebSocket>(server.Url());
+  int calls = 0;
+  socket->OnOpen().Add([&] {
+    ++calls;
+    socket.reset();
+  });
+  socket->ConnectAsync();
+  ASSERT_TRUE(PumpUntil([&] { return socket == nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return server.SessionsAccepted() == 1 && server.SessionsOpen() == 0; }));
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(WebSocket, TalksToPythonWebsockets) {
