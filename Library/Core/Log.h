@@ -84,6 +84,6 @@ class Log {
   }
 };
 
-}  // inline namespace
+}  // namespace authoring / shipped
 
 }  // namespace crisp

@@ -1,5 +1,6 @@
 #include "platform/app/TextForm.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace crisp::platform {
@@ -23,7 +24,29 @@ void AppendFloating(std::string& out, F value) {
   }
 }
 
+template <typename F>
+bool Parse(std::string_view text, F& value) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  F parsed{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
 }  // namespace
+
+std::string FixedText(double value, int decimals) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  return fmt::format("{:.{}f}", value, decimals < 0 ? 0 : decimals);
+}
+
+bool ParseFloat(std::string_view text, float& value) { return Parse(text, value); }
+bool ParseDouble(std::string_view text, double& value) { return Parse(text, value); }
 
 void AppendGeneral(std::string& out, double value) { AppendFloating(out, value); }
 void AppendGeneral(std::string& out, float value) { AppendFloating(out, value); }

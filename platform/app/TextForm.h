@@ -19,6 +19,12 @@ namespace crisp::platform {
 
 void AppendGeneral(std::string& out, double value);
 void AppendGeneral(std::string& out, float value);
+// Fixed-point text with `decimals` digits after "." (the "f1" form is decimals = 1).
+std::string FixedText(double value, int decimals);
+// Reads a whole text as a number in this culture ("." decimal separator, optional exponent,
+// surrounding spaces allowed); false on anything else, leaving `value` unchanged.
+bool ParseFloat(std::string_view text, float& value);
+bool ParseDouble(std::string_view text, double& value);
 
 template <typename T>
 concept HasToString = requires(const T& v) {

@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "platform/app/Application.h"
 #include "platform/core/Contract.h"
+#include "platform/core/CoreTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Scene.h"
@@ -21,6 +23,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(clock ? std::move(clock) :
   Expect(current_ == nullptr, "only one engine may exist at a time");
   current_ = this;
   Time::Reset();
+  RegisterCoreTypes();
   startTime_ = lastFrameClock_ = clock_->Now();
   MainThreadDispatcher::Shared().CaptureMainThread();
   Debug::SetContextDescriber(&DescribeContext);
@@ -92,14 +95,15 @@ void Engine::Step(double unscaledDelta) {
 int Engine::Run() {
   stopRequested_ = false;
   using namespace std::chrono;
-  while (!stopRequested_) {
+  while (!stopRequested_ && !Application::IsQuitRequested()) {
     const double frameStart = clock_->Now();
     Step();
-    if (targetFrameRate_ > 0 && !stopRequested_) {
+    if (targetFrameRate_ > 0 && !stopRequested_ && !Application::IsQuitRequested()) {
       const double remaining = 1.0 / targetFrameRate_ - (clock_->Now() - frameStart);
       if (remaining > 0) std::this_thread::sleep_for(duration<double>(remaining));
     }
   }
+  if (Application::IsQuitRequested()) exitCode_ = Application::ExitCode();
   RunApplicationQuit();
   return exitCode_;
 }

@@ -41,9 +41,9 @@ class Engine {
   void Step(double unscaledDelta);
   // One frame, its delta sampled from the clock.
   void Step();
-  // The real loop: frames on the clock until the application quits (or RequestStop). Sleeps to
-  // hold the target frame rate. Runs OnApplicationQuit of every live behaviour before returning
-  // the exit code.
+  // The real loop: frames on the clock until Application::Quit (or RequestStop). Sleeps to hold
+  // the target frame rate. Runs OnApplicationQuit of every live behaviour before returning the
+  // exit code (Application::ExitCode() after a quit).
   int Run();
   // Ends Run() after the current frame with `exitCode` (the application quit calls this).
   void RequestStop(int exitCode);

@@ -6,6 +6,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Debug.h"
+#include "platform/reflect/ObjectRef.h"
+#include "platform/reflect/Type.h"
+#include "platform/reflect/TypeRegistry.h"
 
 namespace crisp::platform {
 
@@ -81,6 +85,51 @@ void GameObject::RemoveComponent(Component* component) {
   std::unique_ptr<Component> owned = std::move(*it);
   components_.erase(it);
   owned.reset();
+}
+
+Component* GameObject::AddComponent(const Type& type) {
+  const Type* const componentType = TypeRegistry::Instance().Find<Component>();
+  if (!componentType || !componentType->IsAssignableFrom(type) || !type.CanCreate()) {
+    Debug::LogError("AddComponent: '" + type.Name() + "' is not a component type that can be created", this);
+    return nullptr;
+  }
+  const Type* const transformType = TypeRegistry::Instance().Find<Transform>();
+  if (transformType && transformType->IsAssignableFrom(type)) {
+    Debug::LogError("AddComponent: a scene object has exactly one transform", this);
+    return nullptr;
+  }
+  std::unique_ptr<Component> made = type.CreateAs<Component>();
+  if (!made) {
+    Debug::LogError("AddComponent: '" + type.Name() + "' could not be created", this);
+    return nullptr;
+  }
+  return AddComponent(std::move(made));
+}
+
+Component* GameObject::GetComponent(const Type& type) const {
+  for (const auto& c : components_) {
+    const ObjectRef ref(c.get());
+    if (ref.type && ref.type->IsSameOrSubclassOf(type)) return c.get();
+  }
+  return nullptr;
+}
+
+void GameObject::SendMessage(std::string_view methodName, const Value& argument) {
+  const bool hasArgument = argument.has_value();
+  // Components added or removed by a called method: read by index, and by handle.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    const ObjectRef ref(c);
+    if (!ref) continue;
+    const Args args = hasArgument ? Args(&argument, 1) : Args();
+    const BoundMethod* method = ref.type->ResolveMethod(methodName, BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic, args);
+    if (!method) continue;
+    try {
+      method->Invoke(ref.object, args);
+    } catch (...) {
+      Debug::LogException(std::current_exception(), c);
+    }
+  }
 }
 
 void GameObject::DestroyNow() { Lifecycle::DestroyHierarchy(this); }

@@ -15,11 +15,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
+#include "platform/reflect/Value.h"
 
 namespace crisp::platform {
 
 class Scene;
 class RectTransform;
+class Type;
 
 class GameObject final : public Object {
  public:
@@ -95,6 +97,17 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
 
+  // By run-time type from the type registry (a module's types too). Null, with an error in the
+  // log, when the type is not a component or has no factory.
+  Component* AddComponent(const Type& type);
+  // The first component whose registered type is `type` or derives from it; null when none.
+  Component* GetComponent(const Type& type) const;
+
+  // Calls the method `methodName` (any access level) with `argument` (none: no argument) on every
+  // component that has one; components without it are skipped silently. A failure inside a
+  // called method goes to the exception log and the remaining components still get the call.
+  void SendMessage(std::string_view methodName, const Value& argument = Value{});
+
   int componentCount() const { return int(components_.size()); }
   Component* GetComponentAtIndex(int index) const { return components_.at(size_t(index)).get(); }
 
@@ -112,6 +125,8 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Component;
   friend class MonoBehaviour;
+  friend class HierarchyCloner;
+  friend class SceneManager;
 
   explicit GameObject(std::string name);
   static GameObject* CreateIn(Scene* scene, std::string name);

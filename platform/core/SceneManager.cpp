@@ -5,6 +5,7 @@
 #include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/log/Debug.h"
 #include "platform/routine/AsyncOperation.h"
 
@@ -51,6 +52,26 @@ Scene* SceneManager::GetSceneByName(std::string_view name) {
 }
 
 Scene* SceneManager::persistentScene() { return TheEngine().persistentScene(); }
+
+bool SceneManager::MoveGameObjectToScene(GameObject* root, Scene* scene) {
+  if (!root || !scene || !root->alive()) return false;
+  if (root->transform()->parent()) {
+    Debug::LogError("MoveGameObjectToScene: '" + root->name() + "' is not a root object", root);
+    return false;
+  }
+  if (root->scene() == scene) return true;
+  root->transform_->Detach();
+  std::vector<Transform*> stack{root->transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject()->scene_ = scene;
+    stack.insert(stack.end(), t->children().begin(), t->children().end());
+  }
+  root->transform_->AttachTo(nullptr, -1);
+  Lifecycle::Refresh(root);
+  return true;
+}
 
 Scene* SceneManager::CreateScene(std::string name) {
   Engine& engine = TheEngine();

@@ -15,6 +15,7 @@ namespace crisp::platform {
 
 class AsyncOperation;
 class Engine;
+class GameObject;
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
@@ -40,6 +41,10 @@ class SceneManager {
   static Scene* GetSceneAt(int index);
   static Scene* GetSceneByName(std::string_view name);
   static Scene* persistentScene();
+
+  // Moves a root object (with its hierarchy) to another scene; its hooks run when that changes
+  // whether it is live. Refused with an error for objects that are not roots.
+  static bool MoveGameObjectToScene(GameObject* root, Scene* scene);
 
   // A new empty scene, loaded additively.
   static Scene* CreateScene(std::string name);

@@ -84,6 +84,8 @@ class Transform : public Component {
   friend class GameObject;
   friend class Lifecycle;
   friend class RectTransform;
+  friend class HierarchyCloner;
+  friend class SceneManager;
 
   void AttachTo(Transform* parent, int index);
   void Detach();

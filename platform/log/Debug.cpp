@@ -47,8 +47,12 @@ void WriteConsole(LogType type, std::string_view text, std::string_view stackTra
 }
 
 void Emit(LogType type, std::string_view text, const Object* context) {
-  // Skip Emit, Write/LogError and the public entry so the trace starts at the caller.
-  std::string stackTrace = LogTypeHasStackTrace(type) ? CaptureStackTrace(2) : std::string();
+  // The trace starts at whoever logged, not inside the log.
+  std::string stackTrace =
+      LogTypeHasStackTrace(type)
+          ? CaptureStackTrace({"crisp::platform::Debug::", "crisp::platform::(anonymous namespace)::Emit",
+                               "crisp::log_detail::", "crisp::authoring::Log::", "crisp::shipped::Log::"})
+          : std::string();
   WriteConsole(type, text, stackTrace, context);
   LogMessageEvent::Shared().Raise(text, stackTrace, type);
 }

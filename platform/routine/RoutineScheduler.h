@@ -88,7 +88,7 @@ class RoutineScheduler {
   std::vector<Entry> nextFrame_, dueNextFrame_;
   std::vector<Entry> endOfFrame_, dueEndOfFrame_;
   std::vector<Entry> polled_, polling_;
-  std::int32_t frame_ = 0;
+  std::int32_t frame_ = -1;  // no frame begun yet
   int active_ = 0;
 };
 

@@ -3,10 +3,9 @@
 namespace crisp::platform {
 
 void ManualResetEvent::Set() {
-  {
-    std::lock_guard lock(mutex_);
-    set_ = true;
-  }
+  // Notifying under the lock lets a released waiter destroy the event as soon as it wakes.
+  std::lock_guard lock(mutex_);
+  set_ = true;
   changed_.notify_all();
 }
 

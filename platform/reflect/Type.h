@@ -1,0 +1,218 @@
+#pragma once
+
+// A registered type: name, base, factory, fields, properties, methods and class-level
+// declaration records ("attributes"). Types are created and filled by the registration builder
+// (Reflect.h) and owned by the TypeRegistry for the life of the process; a `const Type&` stays
+// valid for the process, while the member descriptions and the spans returned below stay valid
+// until the next registration (any type), which rebuilds the lookup caches.
+//
+// Thread: the main thread. Registration and lookups are not synchronised; lookups fill per-type
+// caches lazily (one hash lookup per dispatch afterwards, inherited members included).
+
+#include <any>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include "platform/reflect/BindingFlags.h"
+#include "platform/reflect/Member.h"
+#include "platform/reflect/Value.h"
+#include "platform/reflect/detail/NameHash.h"
+
+namespace crisp::platform {
+
+class TypeRegistry;
+
+// Adjusts a pointer to a class into a pointer to one of its bases (one registered step).
+using Upcast = void* (*)(void* object);
+
+// A member found through a type, with the pointer adjustment from that type to the declaring one.
+template <class Info>
+class BoundMember {
+ public:
+  const Info& Member() const { return *info_; }
+  const Info* operator->() const { return info_; }
+  // `object` points to an object of the type the lookup was made on.
+  void* ToDeclaring(void* object) const {
+    if (object == nullptr) return nullptr;
+    for (Upcast step : path_) object = step(object);
+    return object;
+  }
+  const void* ToDeclaring(const void* object) const { return ToDeclaring(const_cast<void*>(object)); }
+
+ private:
+  friend class Type;
+  const Info* info_ = nullptr;
+  std::vector<Upcast> path_;
+};
+
+class BoundField : public BoundMember<FieldInfo> {
+ public:
+  Value Get(const void* object) const { return Member().Get(ToDeclaring(object)); }
+  bool Set(void* object, const Value& value) const { return Member().Set(ToDeclaring(object), value); }
+  void* AddressIn(void* object) const { return Member().AddressIn(ToDeclaring(object)); }
+  const void* AddressIn(const void* object) const { return Member().AddressIn(ToDeclaring(object)); }
+};
+
+class BoundMethod : public BoundMember<MethodInfo> {
+ public:
+  Value Invoke(void* object, Args args) const { return Member().Invoke(ToDeclaring(object), args); }
+};
+
+inline constexpr std::size_t kAnyArity = std::numeric_limits<std::size_t>::max();
+
+class Type {
+ public:
+  struct Deleter {
+    void (*destroy)(void*) = nullptr;
+    void operator()(void* object) const {
+      if (object != nullptr) destroy(object);
+    }
+  };
+  // An object made by the factory, owned as the most-derived (registered) class.
+  using Instance = std::unique_ptr<void, Deleter>;
+
+  Type(const Type&) = delete;
+  Type& operator=(const Type&) = delete;
+
+  const std::string& Name() const { return name_; }
+  std::type_index Id() const { return id_; }
+  // The registered base class; none for a root or while the base is not registered yet.
+  const Type* BaseType() const;
+
+  // True when `other` is this type or derives from it.
+  bool IsAssignableFrom(const Type& other) const { return other.IsSameOrSubclassOf(*this); }
+  // True when this type derives (directly or not) from `ancestor`, which is not this type.
+  bool IsSubclassOf(const Type& ancestor) const { return &ancestor != this && IsSameOrSubclassOf(ancestor); }
+  bool IsSameOrSubclassOf(const Type& ancestor) const;
+  // A pointer to an object of this type, adjusted to `ancestor`; null when it is none.
+  void* UpcastTo(void* object, const Type& ancestor) const;
+  void* UpcastTo(void* object, std::type_index ancestor) const;
+
+  // Default-constructible, non-abstract types have a factory.
+  bool CanCreate() const { return create_ != nullptr; }
+  // A new default-constructed object; empty when the type has no factory.
+  Instance Create() const;
+  // A new object owned through its registered base (or own class) B, which must have a virtual
+  // destructor; empty when there is no factory or B is not this type or a registered base.
+  template <class B>
+  std::unique_ptr<B> CreateAs() const {
+    static_assert(std::has_virtual_destructor_v<B> || std::is_final_v<B>,
+                  "CreateAs<B> deletes through B*: B needs a virtual destructor");
+    Instance made = Create();
+    if (!made) return nullptr;
+    void* asBase = UpcastTo(made.get(), typeid(B));
+    if (asBase == nullptr) return nullptr;
+    made.release();
+    return std::unique_ptr<B>(static_cast<B*>(asBase));
+  }
+
+  // Fields and properties declared by this class only, in declaration order.
+  std::span<const std::unique_ptr<FieldInfo>> DeclaredFields() const { return fields_; }
+  std::span<const std::unique_ptr<MethodInfo>> DeclaredMethods() const { return methods_; }
+
+  // Fields and properties of this type and its bases: base members first, each class in
+  // declaration order. Pointers passed to the entries point to objects of this type.
+  std::span<const BoundField> Members() const;
+  // A stored field (not a property) by name, most-derived first; none when absent.
+  const BoundField* FindField(std::string_view name, BindingFlags flags = kPublicMembers) const;
+  // A property by name; none when absent.
+  const BoundField* FindProperty(std::string_view name, BindingFlags flags = kPublicMembers) const;
+  // A field or property by name; none when absent.
+  const BoundField* FindMember(std::string_view name, BindingFlags flags = kPublicMembers) const;
+
+  // A method by name (most-derived first, then declaration order) with `arity` parameters (any
+  // arity by default); none when absent.
+  const BoundMethod* FindMethod(std::string_view name, BindingFlags flags = kAllMembers,
+                                std::size_t arity = kAnyArity) const;
+  // The method that a call with `args` reaches: the first of that name and argument count whose
+  // parameters accept the arguments, or, when none accepts them, the first of that count.
+  const BoundMethod* ResolveMethod(std::string_view name, BindingFlags flags, Args args) const;
+  bool HasMethod(std::string_view name, BindingFlags flags = kAllMembers) const {
+    return FindMethod(name, flags) != nullptr;
+  }
+  // Calls the method that `args` resolve to on `object` (an object of this type). Throws
+  // ReflectionError when there is none; failures of the method propagate.
+  Value Invoke(void* object, std::string_view name, Args args = {}, BindingFlags flags = kAllMembers) const;
+
+  // The first declaration record of type A on this type, or, when `inherit`, on its nearest
+  // base that has one; none when absent.
+  template <class A>
+  const A* GetAttribute(bool inherit = true) const {
+    for (const Type* t = this; t != nullptr; t = inherit ? t->BaseType() : nullptr) {
+      for (const std::any& a : t->attributes_) {
+        if (const A* found = std::any_cast<A>(&a)) return found;
+      }
+    }
+    return nullptr;
+  }
+  // Every record of type A: this type's first, then its bases', each in declaration order.
+  template <class A>
+  std::vector<const A*> GetAttributes(bool inherit = true) const {
+    std::vector<const A*> all;
+    for (const Type* t = this; t != nullptr; t = inherit ? t->BaseType() : nullptr) {
+      for (const std::any& a : t->attributes_) {
+        if (const A* found = std::any_cast<A>(&a)) all.push_back(found);
+      }
+    }
+    return all;
+  }
+
+  // The pointer held by `v` when it holds a T* or const T* of this type T; null otherwise.
+  void* PointerIn(const Value& v) const { return pointerIn_ != nullptr ? pointerIn_(v) : nullptr; }
+
+  // Serialization callbacks found on the class (OnBeforeSerialize / OnAfterDeserialize).
+  void BeforeSerialize(void* object) const {
+    if (beforeSerialize_ != nullptr) beforeSerialize_(object);
+  }
+  void AfterDeserialize(void* object) const {
+    if (afterDeserialize_ != nullptr) afterDeserialize_(object);
+  }
+
+ private:
+  friend class TypeRegistry;
+  template <class T>
+  friend class TypeBuilder;
+
+  struct Lookup {
+    boost::unordered_flat_map<std::string, std::vector<BoundField>, detail::NameHash, detail::NameEqual> members;
+    boost::unordered_flat_map<std::string, std::vector<BoundMethod>, detail::NameHash, detail::NameEqual> methods;
+    std::vector<BoundField> ordered;
+  };
+
+  Type(TypeRegistry& registry, std::type_index id) : registry_(&registry), id_(id) {}
+  void Reset(std::string name);
+  const Lookup& Cache() const;
+  void BuildCache() const;
+  const BoundField* FindMemberOfKind(std::string_view name, BindingFlags flags, int kind) const;
+
+  TypeRegistry* registry_;
+  std::type_index id_;
+  std::string name_;
+  std::type_index baseId_ = typeid(void);
+  Upcast toBase_ = nullptr;
+  void* (*create_)() = nullptr;
+  void (*destroy_)(void*) = nullptr;
+  void (*beforeSerialize_)(void*) = nullptr;
+  void (*afterDeserialize_)(void*) = nullptr;
+  void* (*pointerIn_)(const Value&) = nullptr;
+  std::vector<std::unique_ptr<FieldInfo>> fields_;
+  std::vector<std::unique_ptr<MethodInfo>> methods_;
+  std::vector<std::any> attributes_;
+
+  mutable std::uint64_t cacheGeneration_ = 0;
+  mutable std::unique_ptr<Lookup> cache_;
+  mutable std::uint64_t baseGeneration_ = 0;
+  mutable const Type* base_ = nullptr;
+};
+
+}  // namespace crisp::platform
