@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -47,6 +48,7 @@ class Session : public std::enable_shared_from_this<Session> {
   WebSocketTestServer::State& server_;
   beast::flat_buffer buffer_;
   std::deque<std::pair<std::vector<std::uint8_t>, bool>> outbox_;
+  std::optional<std::pair<std::uint16_t, std::string>> pendingClose_;
 };
 
 }  // namespace
@@ -95,6 +97,9 @@ void Session::Start() {
       ++self->server_.open;
     }
     self->Read();
+    // Commands given while the handshake was still in progress.
+    if (!self->outbox_.empty()) self->WriteNext();
+    if (self->pendingClose_) self->Close(self->pendingClose_->first, self->pendingClose_->second);
   });
 }
 
@@ -125,9 +130,8 @@ void Session::Read() {
 }
 
 void Session::Send(std::vector<std::uint8_t> bytes, bool binary) {
-  if (!open) return;
   outbox_.emplace_back(std::move(bytes), binary);
-  if (outbox_.size() == 1) WriteNext();
+  if (open && outbox_.size() == 1) WriteNext();
 }
 
 void Session::WriteNext() {
@@ -140,7 +144,10 @@ void Session::WriteNext() {
 }
 
 void Session::Close(std::uint16_t code, std::string reason) {
-  if (!open) return;
+  if (!open) {
+    pendingClose_.emplace(code, std::move(reason));
+    return;
+  }
   websocket::close_reason why;
   why.code = code;
   why.reason = reason;

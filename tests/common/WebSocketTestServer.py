@@ -7,17 +7,20 @@ import websockets
 
 
 async def session(ws, *unused):
-    async for message in ws:
-        if isinstance(message, str):
-            continue
-        if message == b"text":
-            await ws.send("hello")
-        elif message == b"close":
-            await ws.close(4000, "bye")
-        elif message == b"vanish":
-            ws.transport.abort()
-        else:
-            await ws.send(message)
+    try:
+        async for message in ws:
+            if isinstance(message, str):
+                continue
+            if message == b"text":
+                await ws.send("hello")
+            elif message == b"close":
+                await ws.close(4000, "bye")
+            elif message == b"vanish":
+                ws.transport.abort()
+            else:
+                await ws.send(message)
+    except websockets.ConnectionClosed:
+        pass
 
 
 async def main():
