@@ -1,0 +1,6 @@
+# The packaged data of the demo sits next to the executable as "packaged/", where the application
+# looks for it by default. Copied on every build so content edits need no relink.
+add_custom_target(${APP_TARGET}_packaged ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/demo/packaged ${PROJECT_BINARY_DIR}/bin/packaged
+  COMMENT "Copying demo/packaged next to ${APP_TARGET}")
+add_dependencies(${APP_TARGET} ${APP_TARGET}_packaged)

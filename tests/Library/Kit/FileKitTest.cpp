@@ -1,0 +1,138 @@
+// FileKit's whole-file operations and their failure rules.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "Library/Kit/FileKit.h"
+#include "KitTestSupport.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+
+namespace crisp {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::LogType;
+using testing::Bytes;
+using testing::LogCapture;
+using testing::TempDir;
+
+TEST(FileKitTest, WritesCreateTheDirectoryAndReplaceTheFile) {
+  TempDir dir;
+  std::string path = dir / "a/b/c.txt";
+  ASSERT_TRUE(FileKit::WriteAllText(path, "a much longer first content"));
+  ASSERT_TRUE(FileKit::WriteText(path, "h\xC3\xA9"));
+  EXPECT_EQ(testing::ReadFileBytes(path), (Bytes{'h', 0xC3, 0xA9}));  // UTF-8, no byte-order mark
+  EXPECT_EQ(FileKit::ReadAllText(path), "h\xC3\xA9");
+  ASSERT_TRUE(FileKit::WriteAllBytes(dir / "x/y.bin", Bytes{0, 1, 2}));
+  EXPECT_EQ(FileKit::ReadAllBytes(dir / "x/y.bin"), (Bytes{0, 1, 2}));
+  EXPECT_EQ(FileKit::GetFileSize(dir / "x/y.bin"), 3);
+}
+
+TEST(FileKitTest, TextIsReadByItsByteOrderMarkElseTheGivenEncoding) {
+  TempDir dir;
+  struct Case {
+    TextEncoding encoding;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {TextEncoding::UTF8, {'h', 0xC3, 0xA9}},
+      {TextEncoding::UTF8BOM, {0xEF, 0xBB, 0xBF, 'h', 0xC3, 0xA9}},
+      {TextEncoding::Unicode, {0xFF, 0xFE, 'h', 0, 0xE9, 0}},
+      {TextEncoding::BigEndianUnicode, {0xFE, 0xFF, 0, 'h', 0, 0xE9}},
+      {TextEncoding::UTF32, {0xFF, 0xFE, 0, 0, 'h', 0, 0, 0, 0xE9, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(FileKit::WriteAllText(dir / "t", "h\xC3\xA9", c.encoding));
+    EXPECT_EQ(testing::ReadFileBytes(dir / "t"), c.file);
+    EXPECT_EQ(FileKit::ReadAllText(dir / "t"), "h\xC3\xA9");
+  }
+  testing::WriteFileBytes(dir / "plain16", Bytes{'h', 0, 0xE9, 0});
+  EXPECT_EQ(FileKit::ReadAllText(dir / "plain16", TextEncoding::Unicode), "h\xC3\xA9");
+}
+
+TEST(FileKitTest, MissingFilesGiveEmptyResultsWithoutLogging) {
+  TempDir dir;
+  LogCapture log;
+  EXPECT_EQ(FileKit::ReadAllText(dir / "missing"), "");
+  EXPECT_FALSE(FileKit::ReadAllBytes(dir / "missing").has_value());
+  EXPECT_FALSE(FileKit::Delete(dir / "missing"));
+  EXPECT_FALSE(FileKit::Move(dir / "missing", dir / "to"));
+  EXPECT_FALSE(FileKit::Copy(dir / "missing", dir / "to"));
+  EXPECT_EQ(FileKit::GetFileSize(dir / "missing"), 0);
+  EXPECT_EQ(log.Count(), 0u);
+  EXPECT_FALSE(fs::exists(dir / "to"));
+}
+
+TEST(FileKitTest, FailuresAreLoggedAsExceptionsAndAnsweredEmpty) {
+  TempDir dir;
+  fs::create_directories(dir / "adir");
+  testing::WriteFileBytes(dir / "file", Bytes{1});
+  LogCapture log;
+  EXPECT_EQ(FileKit::ReadAllText(dir / "adir/.."), "");  // a directory, not a file: treated as missing
+  EXPECT_FALSE(FileKit::WriteAllBytes(dir / "adir", Bytes{1}));
+  EXPECT_FALSE(FileKit::WriteAllText(dir / "file/inside", "x"));
+  EXPECT_EQ(FileKit::GetLastWriteTime(dir / "missing"), 0);
+  testing::WriteFileBytes(dir / "utf16-odd", Bytes{0xFF, 0xFE, 'h'});
+  EXPECT_EQ(FileKit::ReadAllText(dir / "utf16-odd"), "");
+  auto texts = log.Texts(LogType::Exception);
+  EXPECT_EQ(texts.size(), 4u);
+  EXPECT_EQ(log.Count(), texts.size());
+}
+
+TEST(FileKitTest, MoveAndCopyReplaceTheDestinationAndMakeItsDirectory) {
+  TempDir dir;
+  testing::WriteFileBytes(dir / "src", testing::ToBytes("new"));
+  testing::WriteFileBytes(dir / "old", testing::ToBytes("previous content"));
+  ASSERT_TRUE(FileKit::Copy(dir / "src", dir / "old"));
+  EXPECT_EQ(testing::ReadFileBytes(dir / "old"), testing::ToBytes("new"));
+  ASSERT_TRUE(FileKit::Copy(dir / "src", dir / "deep/er/copy"));
+  EXPECT_EQ(FileKit::GetLastWriteTime(dir / "deep/er/copy"), FileKit::GetLastWriteTime(dir / "src"));
+  ASSERT_TRUE(FileKit::Move(dir / "src", dir / "moved/here"));
+  EXPECT_FALSE(fs::exists(dir / "src"));
+  EXPECT_EQ(testing::ReadFileBytes(dir / "moved/here"), testing::ToBytes("new"));
+  ASSERT_TRUE(FileKit::Delete(dir / "moved/here"));
+  EXPECT_FALSE(fs::exists(dir / "moved/here"));
+}
+
+TEST(FileKitTest, LastWriteTimeIsLocalTicksSinceYearOne) {
+  TempDir dir;
+  testing::WriteFileBytes(dir / "f", Bytes{1});
+  // 2020-01-01 00:00:00 UTC plus 0.5 s.
+  timespec times[2] = {{1577836800, 500000000}, {1577836800, 500000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "f").c_str(), times, 0), 0);
+  std::time_t t = 1577836800;
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::int64_t expected = 637134336000000000 + local.tm_gmtoff * 10000000LL + 5000000;
+  EXPECT_EQ(FileKit::GetLastWriteTime(dir / "f"), expected);
+}
+
+TEST(FileKitTest, HashesFilesAndBytesAsMd5sumDoes) {
+  TempDir dir;
+  Bytes data = testing::MixedData(9'000'000);  // several read chunks
+  testing::WriteFileBytes(dir / "f", data);
+  auto md5sum = testing::RunTool("md5sum '" + (dir / "f") + "'");
+  ASSERT_EQ(md5sum.exitCode, 0);
+  std::string expected = md5sum.output.substr(0, 32);
+  EXPECT_EQ(FileKit::ComputeHash(dir / "f", "x2"), expected);
+  EXPECT_EQ(FileKit::ComputeHash(data, "x2"), expected);
+  EXPECT_EQ(FileKit::ComputeHash(Bytes{}, "x2"), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(FileKit::ComputeHash(Bytes{}, "X2"), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+TEST(FileKitTest, HashOfAMissingFileIsEmptyAndLoggedAtLevelLog) {
+  TempDir dir;
+  LogCapture log;
+  EXPECT_EQ(FileKit::ComputeHash(dir / "missing", "x2"), "");
+  ASSERT_EQ(log.Messages().size(), 1u);
+  EXPECT_EQ(log.Messages()[0].type, LogType::Log);
+  EXPECT_EQ(log.Messages()[0].text, "Could not find file '" + (dir / "missing") + "'.");
+}
+
+}  // namespace
+}  // namespace crisp
