@@ -23,6 +23,9 @@ void WebRequestPump::Add(WebRequest* request, CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, request);
   curl_multi_add_handle(multi_.get(), easy);
   active_.push_back(request);
+  // Start the transfer now (connection, request bytes); completions are collected by Poll.
+  int running = 0;
+  if (!polling_) curl_multi_perform(multi_.get(), &running);
   ScheduleFramePoll();
 }
 
