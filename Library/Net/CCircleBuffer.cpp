@@ -97,8 +97,17 @@ std::optional<std::vector<std::uint8_t>> CCircleBuffer::Peek() {
   }
   if (Count() < length + 4) return std::nullopt;
   Skip(4);
-  std::vector<std::uint8_t> payload(static_cast<std::size_t>(length));
-  CopyOut(payload.data(), length);
+  // Filled straight from the ring (no zeroing first): one allocation, one copy.
+  std::vector<std::uint8_t> payload;
+  payload.reserve(static_cast<std::size_t>(length));
+  const std::uint8_t* first = array.data() + start;
+  const int tail = capacity - start;
+  if (tail < length) {
+    payload.insert(payload.end(), first, first + tail);
+    payload.insert(payload.end(), array.data(), array.data() + (length - tail));
+  } else {
+    payload.insert(payload.end(), first, first + length);
+  }
   Skip(length);
   return payload;
 }
