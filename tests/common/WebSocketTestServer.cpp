@@ -7,10 +7,14 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <list>
@@ -18,6 +22,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include "common/NginxServer.h"
 
@@ -32,23 +37,13 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+class Session {
  public:
-  Session(tcp::socket socket, WebSocketTestServer::State& server) : ws_(std::move(socket)), server_(server) {}
-  void Start();
-  void Send(std::vector<std::uint8_t> bytes, bool binary);
-  void Close(std::uint16_t code, std::string reason);
-  void Vanish();
-  bool open = false;
-
- private:
-  void Read();
-  void WriteNext();
-  websocket::stream<beast::tcp_stream> ws_;
-  WebSocketTestServer::State& server_;
-  beast::flat_buffer buffer_;
-  std::deque<std::pair<std::vector<std::uint8_t>, bool>> outbox_;
-  std::optional<std::pair<std::uint16_t, std::string>> pendingClose_;
+  virtual ~Session() = default;
+  virtual void Start() = 0;
+  virtual void Send(std::vector<std::uint8_t> bytes, bool binary) = 0;
+  virtual void Close(std::uint16_t code, std::string reason) = 0;
+  virtual void Vanish() = 0;
 };
 
 }  // namespace
@@ -56,6 +51,7 @@ class Session : public std::enable_shared_from_this<Session> {
 struct WebSocketTestServer::State {
   asio::io_context context;
   tcp::acceptor acceptor{context};
+  std::unique_ptr<asio::ssl::context> tls;  // set for wss
   std::uint16_t port = 0;
   mutable std::mutex mutex;
   std::list<std::weak_ptr<Session>> sessions;  // network thread only
@@ -64,19 +60,7 @@ struct WebSocketTestServer::State {
   std::vector<std::vector<std::uint8_t>> received;
   std::thread thread;
 
-  void Accept() {
-    acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
-      if (error) return;
-      auto session = std::make_shared<Session>(std::move(socket), *this);
-      sessions.push_back(session);
-      {
-        std::lock_guard lock(mutex);
-        ++accepted;
-      }
-      session->Start();
-      Accept();
-    });
-  }
+  void Accept();
 
   template <typename Action>
   void ForEachSession(Action action) {
@@ -88,80 +72,141 @@ struct WebSocketTestServer::State {
   }
 };
 
-void Session::Start() {
-  ws_.async_accept([self = shared_from_this()](beast::error_code error) {
-    if (error) return;
-    self->open = true;
-    {
-      std::lock_guard lock(self->server_.mutex);
-      ++self->server_.open;
-    }
-    self->Read();
-    // Commands given while the handshake was still in progress.
-    if (!self->outbox_.empty()) self->WriteNext();
-    if (self->pendingClose_) self->Close(self->pendingClose_->first, self->pendingClose_->second);
-  });
-}
+namespace {
 
-void Session::Read() {
-  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-    if (error) {
-      if (self->open) {
-        self->open = false;
-        std::lock_guard lock(self->server_.mutex);
-        --self->server_.open;
-      }
+template <typename Stream>
+class SessionOf final : public Session, public std::enable_shared_from_this<SessionOf<Stream>> {
+  static constexpr bool Secure = !std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>;
+
+ public:
+  template <typename... StreamArgs>
+  SessionOf(WebSocketTestServer::State& server, StreamArgs&&... args)
+      : ws_(std::forward<StreamArgs>(args)...), server_(server) {}
+
+  void Start() override {
+    if constexpr (Secure) {
+      ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code error) {
+        if (!error) self->AcceptWebSocket();
+      });
+    } else {
+      AcceptWebSocket();
+    }
+  }
+
+  void Send(std::vector<std::uint8_t> bytes, bool binary) override {
+    outbox_.emplace_back(std::move(bytes), binary);
+    if (open_ && outbox_.size() == 1) WriteNext();
+  }
+
+  void Close(std::uint16_t code, std::string reason) override {
+    if (!open_) {
+      pendingClose_.emplace(code, std::move(reason));
       return;
     }
-    auto data = self->buffer_.cdata();
-    const auto* first = static_cast<const std::uint8_t*>(data.data());
-    std::vector<std::uint8_t> bytes(first, first + data.size());
-    bool binary = self->ws_.got_binary();
-    self->buffer_.consume(data.size());
-    if (binary) {
+    websocket::close_reason why;
+    why.code = code;
+    why.reason = reason;
+    ws_.async_close(why, [self = this->shared_from_this()](beast::error_code) {});
+  }
+
+  void Vanish() override {
+    beast::error_code ignored;
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    socket.set_option(asio::socket_base::linger(true, 0), ignored);
+    socket.close(ignored);
+  }
+
+ private:
+  void AcceptWebSocket() {
+    ws_.async_accept([self = this->shared_from_this()](beast::error_code error) {
+      if (error) return;
+      self->open_ = true;
       {
         std::lock_guard lock(self->server_.mutex);
-        self->server_.received.push_back(bytes);
+        ++self->server_.open;
       }
-      self->Send(std::move(bytes), true);
-    }
-    self->Read();
-  });
-}
-
-void Session::Send(std::vector<std::uint8_t> bytes, bool binary) {
-  outbox_.emplace_back(std::move(bytes), binary);
-  if (open && outbox_.size() == 1) WriteNext();
-}
-
-void Session::WriteNext() {
-  ws_.binary(outbox_.front().second);
-  ws_.async_write(asio::buffer(outbox_.front().first), [self = shared_from_this()](beast::error_code error, std::size_t) {
-    if (error) return;
-    self->outbox_.pop_front();
-    if (!self->outbox_.empty()) self->WriteNext();
-  });
-}
-
-void Session::Close(std::uint16_t code, std::string reason) {
-  if (!open) {
-    pendingClose_.emplace(code, std::move(reason));
-    return;
+      self->Read();
+      // Commands given while the handshake was still in progress.
+      if (!self->outbox_.empty()) self->WriteNext();
+      if (self->pendingClose_) self->Close(self->pendingClose_->first, self->pendingClose_->second);
+    });
   }
-  websocket::close_reason why;
-  why.code = code;
-  why.reason = reason;
-  ws_.async_close(why, [self = shared_from_this()](beast::error_code) {});
+
+  void Read() {
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) {
+        if (self->open_) {
+          self->open_ = false;
+          std::lock_guard lock(self->server_.mutex);
+          --self->server_.open;
+        }
+        return;
+      }
+      auto data = self->buffer_.cdata();
+      const auto* first = static_cast<const std::uint8_t*>(data.data());
+      std::vector<std::uint8_t> bytes(first, first + data.size());
+      bool binary = self->ws_.got_binary();
+      self->buffer_.consume(data.size());
+      if (binary) {
+        {
+          std::lock_guard lock(self->server_.mutex);
+          self->server_.received.push_back(bytes);
+        }
+        self->Send(std::move(bytes), true);
+      }
+      self->Read();
+    });
+  }
+
+  void WriteNext() {
+    ws_.binary(outbox_.front().second);
+    ws_.async_write(asio::buffer(outbox_.front().first), [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return;
+      self->outbox_.pop_front();
+      if (!self->outbox_.empty()) self->WriteNext();
+    });
+  }
+
+  Stream ws_;
+  WebSocketTestServer::State& server_;
+  beast::flat_buffer buffer_;
+  std::deque<std::pair<std::vector<std::uint8_t>, bool>> outbox_;
+  std::optional<std::pair<std::uint16_t, std::string>> pendingClose_;
+  bool open_ = false;
+};
+
+using PlainSession = SessionOf<websocket::stream<beast::tcp_stream>>;
+using TlsSession = SessionOf<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
+
+}  // namespace
+
+void WebSocketTestServer::State::Accept() {
+  acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+    if (error) return;
+    std::shared_ptr<Session> session;
+    if (tls) {
+      session = std::make_shared<TlsSession>(*this, std::move(socket), *tls);
+    } else {
+      session = std::make_shared<PlainSession>(*this, std::move(socket));
+    }
+    sessions.push_back(session);
+    {
+      std::lock_guard lock(mutex);
+      ++accepted;
+    }
+    session->Start();
+    Accept();
+  });
 }
 
-void Session::Vanish() {
-  beast::error_code ignored;
-  auto& socket = beast::get_lowest_layer(ws_).socket();
-  socket.set_option(asio::socket_base::linger(true, 0), ignored);
-  socket.close(ignored);
-}
-
-WebSocketTestServer::WebSocketTestServer() : state_(std::make_shared<State>()) {
+WebSocketTestServer::WebSocketTestServer(const std::string& certificateFile, const std::string& keyFile)
+    : state_(std::make_shared<State>()) {
+  if (!certificateFile.empty()) {
+    state_->tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    state_->tls->use_certificate_chain_file(certificateFile);
+    state_->tls->use_private_key_file(keyFile, asio::ssl::context::pem);
+    secure_ = true;
+  }
   tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
   state_->acceptor.open(endpoint.protocol());
   state_->acceptor.bind(endpoint);
@@ -208,6 +253,13 @@ int WebSocketTestServer::SessionsOpen() const {
 std::vector<std::vector<std::uint8_t>> WebSocketTestServer::Received() const {
   std::lock_guard lock(state_->mutex);
   return state_->received;
+}
+
+SelfSignedCertificate::SelfSignedCertificate() : certificate(dir_ / "cert.pem"), key(dir_ / "key.pem") {
+  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + certificate +
+                        "' > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a test certificate");
 }
 
 PythonWebSocketPeer::PythonWebSocketPeer() {

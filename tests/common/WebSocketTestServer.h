@@ -7,6 +7,7 @@
 // write: it echoes binary messages, answers b"text" with a text message, b"close" with a close
 // 4000 "bye", and b"vanish" by dropping the connection.
 // Thread: all members may be called from any thread; the destructors stop the servers.
+// The server runs on its own thread and owns its sessions there.
 #pragma once
 
 #include <sys/types.h>
@@ -16,17 +17,34 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
+
 namespace crisp::testing {
+
+// A certificate and key for 127.0.0.1 made with the openssl tool, valid for a day.
+class SelfSignedCertificate {
+ public:
+  SelfSignedCertificate();
+
+ private:
+  TempDir dir_;
+
+ public:
+  const std::string certificate;  // PEM file, also usable as the client's trusted authority
+  const std::string key;
+};
 
 class WebSocketTestServer {
  public:
-  WebSocketTestServer();
+  // Plain ws; with a certificate and key file, wss.
+  WebSocketTestServer(const std::string& certificateFile = "", const std::string& keyFile = "");
   ~WebSocketTestServer();
   WebSocketTestServer(const WebSocketTestServer&) = delete;
   WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
 
   std::uint16_t Port() const;
-  std::string Address() const { return "ws://127.0.0.1"; }  // scheme and host, without the port
+  // Scheme and host, without the port.
+  std::string Address() const { return secure_ ? "wss://127.0.0.1" : "ws://127.0.0.1"; }
   std::string Url() const { return Address() + ":" + std::to_string(Port()); }
 
   void SendText(const std::string& text);
@@ -42,6 +60,7 @@ class WebSocketTestServer {
 
  private:
   std::shared_ptr<State> state_;
+  bool secure_ = false;
 };
 
 class PythonWebSocketPeer {

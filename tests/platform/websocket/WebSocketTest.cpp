@@ -158,6 +158,29 @@ TEST(WebSocket, AHandlerMayDestroyTheClient) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(WebSocket, SecureConnectionVerifiesTheServerCertificate) {
+  crisp::testing::SelfSignedCertificate certificate;
+  crisp::testing::WebSocketTestServer server(certificate.certificate, certificate.key);
+  ASSERT_EQ(server.Url().rfind("wss://", 0), 0u);
+  {
+    WebSocket trusted(server.Url(), WebSocketOptions{certificate.certificate});
+    Recorder recorder(trusted);
+    trusted.ConnectAsync();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has(1); }));
+    trusted.SendAsync(Text("secret"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has(2); }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "binary secret"}));
+  }
+  WebSocket untrusted(server.Url());  // the system's authorities do not know this certificate
+  Recorder recorder(untrusted);
+  untrusted.ConnectAsync();
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Has(2); }));
+  EXPECT_EQ(recorder.events[0].rfind("error WebSocket TLS handshake failed / ", 0), 0u) << recorder.events[0];
+  EXPECT_NE(recorder.events[0].find("certificate verify failed"), std::string::npos) << recorder.events[0];
+  EXPECT_EQ(recorder.events[1], "close 1006 ");
+  EXPECT_EQ(server.Received(), std::vector<Bytes>{Text("secret")});
+}
+
 TEST(WebSocket, TalksToPythonWebsockets) {
   crisp::testing::PythonWebSocketPeer peer;
   WebSocket socket(peer.Address() + ":" + std::to_string(peer.Port()));
