@@ -1,3 +1,5 @@
+#include "platform/websocket/AsioWarnings.h"  // first: see there
+
 #include "platform/websocket/WebSocket.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,5 @@
+#include "platform/websocket/AsioWarnings.h"  // first: see there
+
 #include "common/EmbeddedHttpServer.h"
 
 #include <arpa/inet.h>

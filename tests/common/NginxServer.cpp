@@ -58,11 +58,14 @@ bool WaitUntilListening(std::uint16_t port, int timeoutMs) {
   return false;
 }
 
-NginxServer::NginxServer() : dir_(temp_.path()), root_(dir_ / "root") {
+NginxServer::NginxServer(std::string certificateFile, std::string keyFile)
+    : dir_(temp_.path()), root_(dir_ / "root"), certificateFile_(std::move(certificateFile)), keyFile_(std::move(keyFile)) {
   fs::create_directories(root_);
   fs::create_directories(dir_ / "temp");
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (TryStart(FreeLoopbackPort())) return;
+    std::uint16_t port = FreeLoopbackPort();
+    std::uint16_t tlsPort = certificateFile_.empty() ? 0 : FreeLoopbackPort();
+    if (tlsPort != port && TryStart(port, tlsPort)) return;
   }
   std::ifstream log(dir_ / "error.log");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -71,7 +74,7 @@ NginxServer::NginxServer() : dir_(temp_.path()), root_(dir_ / "root") {
 
 NginxServer::~NginxServer() { Stop(); }
 
-bool NginxServer::TryStart(std::uint16_t port) {
+bool NginxServer::TryStart(std::uint16_t port, std::uint16_t tlsPort) {
   const std::string d = dir_.string();
   const fs::path config = dir_ / "nginx.conf";
   {
@@ -93,7 +96,13 @@ bool NginxServer::TryStart(std::uint16_t port) {
            "  scgi_temp_path " << d << "/temp/scgi;\n"
            "  keepalive_requests 100000;\n"
            "  server {\n"
-           "    listen 127.0.0.1:" << port << ";\n"
+           "    listen 127.0.0.1:" << port << ";\n";
+    if (tlsPort != 0) {
+      out << "    listen 127.0.0.1:" << tlsPort << " ssl;\n"
+             "    ssl_certificate " << certificateFile_ << ";\n"
+             "    ssl_certificate_key " << keyFile_ << ";\n";
+    }
+    out << 
            "    root " << root_.string() << ";\n"
            "    location /redirect/ { rewrite ^/redirect/(.*)$ /$1 redirect; }\n"
            "    location = /loop { return 302 /loop; }\n"
@@ -113,9 +122,10 @@ bool NginxServer::TryStart(std::uint16_t port) {
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return false;  // exited: most likely the port was taken
-    if (WaitUntilListening(port, 20)) {
+    if (WaitUntilListening(port, 20) && (tlsPort == 0 || WaitUntilListening(tlsPort, 20))) {
       pid_ = pid;
       port_ = port;
+      tlsPort_ = tlsPort;
       return true;
     }
   }
@@ -133,6 +143,10 @@ void NginxServer::Stop() {
 
 std::string NginxServer::Url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::string NginxServer::HttpsUrl(std::string_view path) const {
+  return "https://127.0.0.1:" + std::to_string(tlsPort_) + std::string(path);
 }
 
 fs::path NginxServer::WriteFile(const std::string& relative, std::string_view content) const {

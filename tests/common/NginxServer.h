@@ -17,7 +17,8 @@ namespace crisp::testing {
 
 class NginxServer {
  public:
-  NginxServer();
+  // With a certificate and key (PEM files) it also serves https on a second port.
+  explicit NginxServer(std::string certificateFile = "", std::string keyFile = "");
   ~NginxServer();
   NginxServer(const NginxServer&) = delete;
   NginxServer& operator=(const NginxServer&) = delete;
@@ -25,19 +26,24 @@ class NginxServer {
   std::uint16_t Port() const { return port_; }
   // "http://127.0.0.1:PORT" followed by `path` (which starts with "/").
   std::string Url(std::string_view path = "/") const;
+  // "https://127.0.0.1:TLSPORT" followed by `path`; only with a certificate.
+  std::string HttpsUrl(std::string_view path = "/") const;
   // The document root; files written here are served at once.
   const std::filesystem::path& Root() const { return root_; }
   // Writes `content` to Root()/relative (creating directories) and returns its path.
   std::filesystem::path WriteFile(const std::string& relative, std::string_view content) const;
 
  private:
-  bool TryStart(std::uint16_t port);
+  bool TryStart(std::uint16_t port, std::uint16_t tlsPort);
   void Stop();
 
   TempDir temp_;
   std::filesystem::path dir_;
   std::filesystem::path root_;
+  std::string certificateFile_;
+  std::string keyFile_;
   std::uint16_t port_ = 0;
+  std::uint16_t tlsPort_ = 0;
   pid_t pid_ = -1;
 };
 

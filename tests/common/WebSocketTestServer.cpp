@@ -1,3 +1,5 @@
+#include "platform/websocket/AsioWarnings.h"  // first: see there
+
 #include "common/WebSocketTestServer.h"
 
 #include <signal.h>
@@ -14,7 +16,6 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <list>
@@ -253,13 +254,6 @@ int WebSocketTestServer::SessionsOpen() const {
 std::vector<std::vector<std::uint8_t>> WebSocketTestServer::Received() const {
   std::lock_guard lock(state_->mutex);
   return state_->received;
-}
-
-SelfSignedCertificate::SelfSignedCertificate() : certificate(dir_ / "cert.pem"), key(dir_ / "key.pem") {
-  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + certificate +
-                        "' > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a test certificate");
 }
 
 PythonWebSocketPeer::PythonWebSocketPeer() {

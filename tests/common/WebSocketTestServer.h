@@ -17,22 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/TempDir.h"
-
 namespace crisp::testing {
-
-// A certificate and key for 127.0.0.1 made with the openssl tool, valid for a day.
-class SelfSignedCertificate {
- public:
-  SelfSignedCertificate();
-
- private:
-  TempDir dir_;
-
- public:
-  const std::string certificate;  // PEM file, also usable as the client's trusted authority
-  const std::string key;
-};
 
 class WebSocketTestServer {
  public:

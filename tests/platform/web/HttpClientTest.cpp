@@ -2,6 +2,7 @@
 
 #include "common/EmbeddedHttpServer.h"
 #include "common/NginxServer.h"
+#include "common/SelfSignedCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,18 @@ TEST_F(HttpClientNginx, RedirectsAreFollowedToALimitedDepth) {
   auto stream = HttpClient::GetRange(nginx.Url("/redirect/target.txt"), 0, 9, 30000ms);
   EXPECT_EQ(ReadAll(*stream, 64), "moved here");
   EXPECT_THROW(HttpClient::Head(nginx.Url("/loop")), HttpError);
+}
+
+TEST(HttpClient, HttpsRefusesAnUntrustedCertificate) {
+  crisp::testing::SelfSignedCertificate certificate;
+  NginxServer nginx(certificate.certificate, certificate.key);
+  nginx.WriteFile("file.bin", "secret");
+  try {
+    HttpClient::Head(nginx.HttpsUrl("/file.bin"));
+    FAIL() << "an untrusted certificate was accepted";
+  } catch (const HttpError& error) {
+    EXPECT_NE(std::string(error.what()).find("certificate"), std::string::npos) << error.what();
+  }
 }
 
 TEST(HttpClient, InvalidRangeFailsBeforeAnyRequest) {

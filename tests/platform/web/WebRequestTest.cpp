@@ -3,6 +3,7 @@
 #include "common/EmbeddedHttpServer.h"
 #include "common/EngineFixture.h"
 #include "common/NginxServer.h"
+#include "common/SelfSignedCertificate.h"
 #include "common/TempDir.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MonoBehaviour.h"
@@ -173,6 +174,17 @@ TEST_F(WebRequestTest, DisposeDropsSilentlyAndAbortCompletesWithAnError) {
   EXPECT_EQ(aborted->result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(aborted->error(), "Request aborted");
   release = true;
+}
+
+TEST_F(WebRequestTest, HttpsRefusesAnUntrustedCertificate) {
+  crisp::testing::SelfSignedCertificate certificate;
+  crisp::testing::NginxServer nginx(certificate.certificate, certificate.key);
+  nginx.WriteFile("file.txt", "secret");
+  auto request = WebRequest::Get(nginx.HttpsUrl("/file.txt"));
+  ASSERT_TRUE(Finish(*request));
+  EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
+  EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();
+  EXPECT_TRUE(request->data().empty());
 }
 
 TEST(WebRequest, HeaderValuesCannotCarryLineBreaks) {

@@ -1,6 +1,7 @@
 #include "platform/websocket/WebSocket.h"
 
 #include "common/NginxServer.h"
+#include "common/SelfSignedCertificate.h"
 #include "common/WebSocketTestServer.h"
 #include "platform/thread/MainThreadDispatcher.h"
 
