@@ -19,7 +19,7 @@ std::int32_t LittleEndian32(const std::uint8_t* b) {
 
 CCircleBuffer::CCircleBuffer(int size) : capacity(size), remain(size), array(static_cast<std::size_t>(size)) {
   if (size <= 0) throw std::invalid_argument("CCircleBuffer size must be positive");
-  (void)bytes8;  // kept for layout compatibility with the stream readers; unused here
+  (void)bytes8;  // the second scratch array of the record; no operation here needs it
 }
 
 void CCircleBuffer::Write(const std::uint8_t* buffer, int count) {

@@ -62,9 +62,8 @@ class WebSocket {
   // Starts the closing handshake (or abandons a connect in progress).
   void CloseAsync();
 
-  struct EventRecord;  // one event on its way to the main thread
-
  private:
+  struct EventRecord;  // one event on its way to the main thread
   class Session;  // the network-thread side of the connection
   template <typename Stream>
   class SessionOf;
