@@ -59,8 +59,11 @@ EmbeddedHttpServer::EmbeddedHttpServer(Handler handler) : handler_(std::move(han
 EmbeddedHttpServer::~EmbeddedHttpServer() {
   stopping_ = true;
   ::shutdown(listenFd_, SHUT_RDWR);
-  int fd = connectionFd_.load();
-  if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  {
+    // Under the lock the descriptor cannot be closed (and its number reused) meanwhile.
+    std::lock_guard lock(connectionMutex_);
+    if (connectionFd_ >= 0) ::shutdown(connectionFd_, SHUT_RDWR);
+  }
   thread_.join();
   ::close(listenFd_);
 }
@@ -94,9 +97,13 @@ void EmbeddedHttpServer::Serve() {
       if (stopping_) break;
       continue;
     }
-    connectionFd_ = fd;
-    if (stopping_) ::shutdown(fd, SHUT_RDWR);
+    {
+      std::lock_guard lock(connectionMutex_);
+      connectionFd_ = fd;
+      if (stopping_) ::shutdown(fd, SHUT_RDWR);
+    }
     ServeConnection(fd);
+    std::lock_guard lock(connectionMutex_);
     connectionFd_ = -1;
     ::close(fd);
   }

@@ -68,7 +68,8 @@ class EmbeddedHttpServer {
   int listenFd_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
-  std::atomic<int> connectionFd_{-1};
+  std::mutex connectionMutex_;
+  int connectionFd_ = -1;  // the connection being served; guarded by connectionMutex_
   mutable std::mutex mutex_;
   std::vector<Request> requests_;
   std::thread thread_;

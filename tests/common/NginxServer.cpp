@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,25 @@ sockaddr_in Loopback(std::uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
+}
+
+// Fetches `path` from 127.0.0.1:port with a bare HTTP/1.0 request; the whole response, or empty.
+std::string FetchRaw(std::uint16_t port, const std::string& path) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(port);
+  std::string response;
+  timeval limit{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      ssize_t got;
+      while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) response.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return response;
 }
 
 }  // namespace
@@ -123,6 +143,12 @@ bool NginxServer::TryStart(std::uint16_t port, std::uint16_t tlsPort) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return false;  // exited: most likely the port was taken
     if (WaitUntilListening(port, 20) && (tlsPort == 0 || WaitUntilListening(tlsPort, 20))) {
+      // Something listens; make sure it is this nginx and not another server that took the port
+      // (nginx keeps retrying a failed bind for a while before it gives up).
+      const std::string token = "crisp-nginx-" + std::to_string(pid) + "-" + std::to_string(port);
+      WriteFile(".crisp-token", token);
+      std::string answer = FetchRaw(port, "/.crisp-token");
+      if (answer.size() < token.size() || answer.compare(answer.size() - token.size(), token.size(), token) != 0) break;
       pid_ = pid;
       port_ = port;
       tlsPort_ = tlsPort;
