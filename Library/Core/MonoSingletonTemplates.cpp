@@ -1,13 +1,23 @@
 #include "Library/Core/MonoSingletonTemplates.h"
 
+#include "platform/assets/Resources.h"
+#include "platform/core/GameObject.h"
 #include "platform/log/Debug.h"
 
 namespace crisp {
 namespace {
 
-platform::GameObject* NoResourceLoader(const std::string& path, const std::string&) {
-  platform::Debug::LogError("Cannot load the packaged resource \"" + path + "\": no resource loader is installed");
-  return nullptr;
+// The packaged resources through the engine: the template at "<packaged>/Resources/<path>.json",
+// cloned live and named.
+platform::GameObject* PackagedResourceClone(const std::string& path, const std::string& cloneName) {
+  auto* original = platform::Resources::Load<platform::GameObject>(path);
+  if (original == nullptr) {
+    platform::Debug::LogError("Cannot load the packaged resource \"" + path + "\"");
+    return nullptr;
+  }
+  platform::GameObject* clone = platform::Object::Instantiate(original);
+  if (clone != nullptr) clone->SetName(cloneName);
+  return clone;
 }
 
 platform::GameObject* NoBundleLoader(const std::string& path, const std::string&) {
@@ -26,7 +36,7 @@ SettingsAssetLoader& SettingsLoader() {
 }
 
 ServiceTemplateLoader& ResourceLoader() {
-  static ServiceTemplateLoader loader = NoResourceLoader;
+  static ServiceTemplateLoader loader = PackagedResourceClone;
   return loader;
 }
 
@@ -49,7 +59,7 @@ platform::GameObject* MonoSingletonTemplates::CloneFromBundle(const std::string&
 
 ServiceTemplateLoader MonoSingletonTemplates::SetResourceLoader(ServiceTemplateLoader loader) {
   ServiceTemplateLoader previous = std::move(ResourceLoader());
-  ResourceLoader() = loader ? std::move(loader) : ServiceTemplateLoader(NoResourceLoader);
+  ResourceLoader() = loader ? std::move(loader) : ServiceTemplateLoader(PackagedResourceClone);
   return previous;
 }
 

@@ -3,8 +3,8 @@
 //
 // A loader receives the template path and the name for the clone and returns the live clone (a
 // root of the active scene, its components' Awake already run) or null after logging why. The
-// packaged-resources loader clones "<packaged dir>/Resources/<path>.json" templates through the
-// engine's resource loading; the bundle loader is installed by the asset bundle system (until
+// default packaged-resources loader clones "<packaged dir>/Resources/<path>.json" templates through
+// the engine's Resources (the asset system may route it through its own wrapper); the bundle loader is installed by the asset bundle system (until
 // then, loading a template through the bundles fails with a clear error). The settings-asset
 // loader returns the asset at an asset path (owned by whoever loaded it) or null after logging;
 // it is the asset bundle system's too. Main thread only.

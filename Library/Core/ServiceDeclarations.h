@@ -4,11 +4,14 @@
 // and content rely on these object names and template paths.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Library/Core/MonoSingleton.h"
 #include "Library/Core/MonoSingletonAttribute.h"
+#include "platform/core/MonoBehaviour.h"
 #include "platform/reflect/Reflect.h"
 
 namespace crisp {
@@ -25,6 +28,19 @@ Builder& DeclareService(Builder&& builder, std::string_view className) {
   if (const MonoSingletonAttribute* declaration = FindServiceDeclaration(className)) {
     builder.Attribute(*declaration);
   }
+  return builder;
+}
+
+// The registration block of a service: registers MonoSingleton<T> (base MonoBehaviour) and T
+// (base MonoSingleton<T>) under `className`, attaches its table declaration, and returns T's
+// builder for its own fields and methods:
+//   ReflectService<SysTimer>("SysTimer").Method<&SysTimer::AddTimer>("AddTimer");
+template <class T>
+platform::TypeBuilder<T> ReflectService(const std::string& className) {
+  platform::Reflect<MonoSingleton<T>>("MonoSingleton<" + className + ">").template Base<platform::MonoBehaviour>();
+  platform::TypeBuilder<T> builder = platform::Reflect<T>(className);
+  builder.template Base<MonoSingleton<T>>();
+  DeclareService(builder, className);
   return builder;
 }
 

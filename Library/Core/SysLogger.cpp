@@ -1,5 +1,6 @@
 #include "Library/Core/SysLogger.h"
 
+#include "Library/Kit/PathKit.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 
@@ -12,7 +13,10 @@ void SysLogger::RegisterStartupHooks() {
 }
 
 void SysLogger::Awake() {
-  path_ = platform::Application::persistentDataPath() + "/Log.log";
+  // PathKit holds the directory from its start-up hook on; before that hook (tools, tests) the
+  // application's own answer is the same directory.
+  const std::string& captured = PathKit::persistentDataPath;
+  path_ = (captured.empty() ? platform::Application::persistentDataPath() : captured) + "/Log.log";
   file_.Open(path_);
   subscription_ = platform::Debug::SubscribeLogMessage(
       [this](std::string_view text, std::string_view stackTrace, platform::LogType type) {

@@ -1,10 +1,9 @@
 #include "Library/Core/SysLoggerFile.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "platform/app/WallClock.h"
 
@@ -21,19 +20,37 @@ void SysLoggerFile::Open(std::string path) {
 
 void SysLoggerFile::FormatEntry(std::string& out, std::string_view text, std::string_view stackTrace,
                                 platform::LogType type, std::string_view timeText) {
-  auto it = std::back_inserter(out);
-  fmt::format_to(it, "{:>10}[{}]{}\n", fmt::format("[{}]", platform::LogTypeName(type)), timeText, text);
-  if (type == platform::LogType::Error || type == platform::LogType::Assert || type == platform::LogType::Exception) {
+  std::string_view name = platform::LogTypeName(type);
+  // "[name]" right-aligned in 10 characters; a longer tag ("[Exception]") is not cut.
+  for (std::size_t width = name.size() + 2; width < 10; ++width) out += ' ';
+  out += '[';
+  out += name;
+  out += "][";
+  out += timeText;
+  out += ']';
+  out += text;
+  out += '\n';
+  if (platform::LogTypeHasStackTrace(type)) {
     out += stackTrace;
     out += '\n';
   }
+}
+
+const std::string& SysLoggerFile::TimeTextLocked() {
+  // Local time only changes its text once a second; localtime is costly, so reuse the text.
+  std::time_t now = std::time(nullptr);
+  if (now != timeOfText_ || timeText_.empty()) {
+    timeOfText_ = now;
+    timeText_ = platform::WallClock::GeneralText(platform::WallClock::LocalTime(now));
+  }
+  return timeText_;
 }
 
 void SysLoggerFile::Write(std::string_view text, std::string_view stackTrace, platform::LogType type) {
   std::lock_guard lock(mutex_);
   if (fs_ == nullptr) return;
   entry_.clear();
-  FormatEntry(entry_, text, stackTrace, type, platform::WallClock::NowGeneralText());
+  FormatEntry(entry_, text, stackTrace, type, TimeTextLocked());
   std::size_t written = std::fwrite(entry_.data(), 1, entry_.size(), fs_);
   length_ += static_cast<std::int64_t>(written);
   if (length_ > MaxFileSize) RotateLocked();

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -55,12 +56,15 @@ class SysLoggerFile {
   void ReopenLocked();
   void CloseLocked();
   void RotateLocked();
+  const std::string& TimeTextLocked();
 
   mutable std::mutex mutex_;
   std::string path_;
   std::FILE* fs_ = nullptr;  // the stream and its buffered writer
   std::int64_t length_ = 0;
   std::string entry_;        // reused for every entry
+  std::string timeText_;     // the general time text of timeOfText_
+  std::time_t timeOfText_ = 0;
 };
 
 }  // namespace crisp

@@ -1,7 +1,10 @@
 #include "platform/app/TextForm.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace crisp::platform {
 namespace {
@@ -47,6 +50,14 @@ std::string FixedText(double value, int decimals) {
 
 bool ParseFloat(std::string_view text, float& value) { return Parse(text, value); }
 bool ParseDouble(std::string_view text, double& value) { return Parse(text, value); }
+
+std::string TypeNameText(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  return name;
+}
 
 void AppendGeneral(std::string& out, double value) { AppendFloating(out, value); }
 void AppendGeneral(std::string& out, float value) { AppendFloating(out, value); }

@@ -4,7 +4,9 @@
 //   - integers in decimal; floating point in the general form: the shortest text that reads back
 //     to the same value, "." as decimal separator, exponent as "E+20" / "E-05", and "NaN",
 //     "Infinity", "-Infinity"
-//   - a value with a ToString() member: its result; anything else fmt can format: fmt's "{}"
+//   - a value with a ToString() member: its result; an engine object (a Describe() member, also
+//     through a pointer): "<name> (<type>)"; a null pointer: the empty text
+//   - anything else fmt can format: fmt's "{}"; other values: the name of their type
 // Pure functions, safe on any thread.
 #pragma once
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -30,6 +33,13 @@ template <typename T>
 concept HasToString = requires(const T& v) {
   { v.ToString() } -> std::convertible_to<std::string_view>;
 };
+template <typename T>
+concept HasDescribe = requires(const T& v) {
+  { v.Describe() } -> std::convertible_to<std::string_view>;
+};
+
+// The demangled name of a type, for values that have no text form of their own.
+std::string TypeNameText(const std::type_info& type);
 
 template <typename T>
 void AppendTextForm(std::string& out, const T& value) {
@@ -52,8 +62,15 @@ void AppendTextForm(std::string& out, const T& value) {
     out += std::string_view(value);
   } else if constexpr (HasToString<V>) {
     out += std::string_view(value.ToString());
-  } else {
+  } else if constexpr (HasDescribe<V>) {
+    out += std::string_view(value.Describe());
+  } else if constexpr (std::is_pointer_v<V> && (HasToString<std::remove_pointer_t<V>> ||
+                                                HasDescribe<std::remove_pointer_t<V>>)) {
+    if (value != nullptr) AppendTextForm(out, *value);
+  } else if constexpr (fmt::is_formattable<V>::value) {
     fmt::format_to(std::back_inserter(out), "{}", value);
+  } else {
+    out += TypeNameText(typeid(V));
   }
 }
 

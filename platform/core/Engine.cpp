@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/assets/PackagedScenes.h"
 #include "platform/core/Contract.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +32,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(clock ? std::move(clock) :
   templates_.reset(new Scene("", "", -2, Scene::Kind::Templates));
   scenes_.push_back(std::unique_ptr<Scene>(new Scene("Untitled", "", nextSceneHandle_++, Scene::Kind::Regular)));
   active_ = scenes_.front().get();
+  sceneProviders_.push_back(std::make_shared<PackagedScenes>());
 }
 
 Engine::~Engine() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -9,6 +11,8 @@
 #include "Library/Core/ServiceDeclarations.h"
 #include "common/EngineFixture.h"
 #include "common/LogCapture.h"
+#include "common/TempDir.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/reflect/Reflect.h"
 
@@ -224,3 +228,38 @@ TEST_F(MonoSingletonTest, InstanceFromInsideTheServicesOwnAwakeFindsTheNewCompon
   EXPECT_EQ(all.size(), 1u);
 }
 
+
+namespace {
+
+class PackagedService : public MonoSingleton<PackagedService> {
+ public:
+  int setting = 0;
+};
+
+}  // namespace
+
+TEST(MonoSingletonPackagedTest, DefaultResourceLoaderClonesThePackagedTemplateWithItsSettings) {
+  crisp::testing::EngineHarness harness;
+  crisp::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Resources/Core");
+  std::ofstream(dir.path() / "Resources/Core/PackagedService.json")
+      << R"({"name": "PackagedServiceTemplate", "components": [{"type": "PackagedService", "fields": {"setting": 42}}]})";
+  platform::Resources::OverrideRoot(dir / "Resources");
+  ReflectService<PackagedService>("PackagedService")
+      .Field<&PackagedService::setting>("setting")
+      .Attribute(Declared("Core/PackagedService", HideFlags::None, true));
+
+  PackagedService* service = PackagedService::Instance();
+  EXPECT_EQ(service->setting, 42);
+  EXPECT_EQ(service->gameObject()->name(), "PackagedService");
+  EXPECT_EQ(service->gameObject()->hideFlags(), HideFlags::None);
+  EXPECT_TRUE(InPersistentScene(service));
+
+  platform::Object::DestroyImmediate(service->gameObject());
+  std::filesystem::remove(dir.path() / "Resources/Core/PackagedService.json");
+  platform::Resources::UnloadAsset(platform::Resources::Load<GameObject>("Core/PackagedService"));
+  crisp::testing::LogCapture capture;
+  PackagedService::Create();
+  EXPECT_TRUE(capture.Contains("Cannot load the packaged resource \"Core/PackagedService\""));
+  EXPECT_EQ(PackagedService::Existing(), nullptr);
+}

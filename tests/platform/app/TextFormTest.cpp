@@ -24,3 +24,22 @@ TEST(TextFormTest, FixedTextAndParsingUseTheOneCulture) {
   EXPECT_EQ(TextForm(1e20f), "1E+20");
   EXPECT_EQ(TextForm(123456.0), "123456");
 }
+
+namespace {
+struct Described {
+  std::string Describe() const { return "Panel (crisp::ViewBase)"; }
+};
+struct Opaque {
+  int x = 0;
+};
+}  // namespace
+
+TEST(TextFormTest, ObjectsPointersAndValuesWithoutATextForm) {
+  Described d;
+  const Described* none = nullptr;
+  EXPECT_EQ(TextForm(d), "Panel (crisp::ViewBase)");
+  EXPECT_EQ(TextForm(&d), "Panel (crisp::ViewBase)");
+  EXPECT_EQ(TextForm(none), "");
+  EXPECT_EQ(TextForm(Opaque{}), "(anonymous namespace)::Opaque");
+  EXPECT_EQ(TextForm(std::string("text")), "text");
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "common/TempDir.h"
+
+namespace fs = std::filesystem;
+using crisp::testing::TempDir;
+
+namespace {
+
+// Runs the application with `env` before the command; returns its exit status.
+int RunCrisp(const std::string& env, const std::string& args) {
+  std::string command = env + " " CRISP_APP_PATH " " + args + " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string kEntry = R"(     \[Log\]\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\])";
+
+}  // namespace
+
+TEST(CrispAppTest, RunsTheStartSceneForTheFramesAndLeavesTheLogWhereTheEnvironmentPoints) {
+  TempDir dir;
+  const fs::path data = dir.path() / "elsewhere";
+  ASSERT_EQ(RunCrisp("CRISP_PERSISTENT_DIR=" + data.string(), "--frames 25"), 0);
+  const std::string log = ReadAll(data / "Log.log");
+  std::regex expected(kEntry + "crisp: start scene Start loaded with 2 root objects \n" +
+                      kEntry + "crisp: persistent data in " + data.string() + " \n" +
+                      kEntry + "DemoHeartbeat: started in scene Start on Heartbeat \n" +
+                      kEntry + R"(DemoHeartbeat: frame 10 real time [0-9.E+-]+ )" "\n" +
+                      kEntry + R"(DemoHeartbeat: frame 20 real time [0-9.E+-]+ )" "\n" +
+                      kEntry + "crisp: ran 25 frames, quitting \n");
+  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+}
+
+TEST(CrispAppTest, OptionWinsOverTheEnvironmentAndARunAppendsToTheLog) {
+  TempDir dir;
+  const fs::path option = dir.path() / "option", env = dir.path() / "env";
+  ASSERT_EQ(RunCrisp("CRISP_PERSISTENT_DIR=" + env.string(), "--frames 3 --persistent-dir " + option.string()), 0);
+  ASSERT_EQ(RunCrisp("CRISP_PERSISTENT_DIR=" + env.string(), "--frames=3 --persistent-dir=" + option.string()), 0);
+  EXPECT_FALSE(fs::exists(env / "Log.log"));
+  const std::string log = ReadAll(option / "Log.log");
+  std::size_t runs = 0;
+  for (std::size_t at = log.find("crisp: ran 3 frames"); at != std::string::npos; at = log.find("crisp: ran 3 frames", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 2u);
+}
+
+TEST(CrispAppTest, BadArgumentsAndAMissingSceneFailWithTheirExitCodes) {
+  TempDir dir;
+  const std::string env = "CRISP_PERSISTENT_DIR=" + dir.str();
+  EXPECT_EQ(RunCrisp(env, "--frames many"), 2);
+  EXPECT_EQ(RunCrisp(env, "--frames -1"), 2);
+  EXPECT_EQ(RunCrisp(env, "--scene NoSuchScene --frames 1"), 1);
+  EXPECT_EQ(RunCrisp(env, "--packaged-dir " + dir.str() + " --frames 1"), 1);
+}
