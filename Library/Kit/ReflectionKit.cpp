@@ -30,8 +30,17 @@ void ReportFailure(std::exception_ptr failure) {
 void Foreach(const platform::ObjectRef& target, bool properties, const ReflectionKit::FieldCallback& callback) {
   if (target.type == nullptr) return;
   for (const platform::BoundField& f : target.type->Members()) {
-    if (f->IsProperty() == properties && platform::Matches(kPublicFieldFlags, f->Access(), f->IsStatic())) callback(f);
+    if (f->IsProperty() == properties && f.Matches(kPublicFieldFlags)) callback(f);
   }
+}
+
+// The method a call by name reaches; none when the class has no method of that name. A method
+// of that name under another argument count is still called, and fails as a bad call does.
+const platform::BoundMethod* Resolve(const platform::ObjectRef& target, std::string_view name, platform::Args args,
+                                     BindingFlags flags) {
+  if (target.type == nullptr) return nullptr;
+  if (const platform::BoundMethod* method = target.type->ResolveMethod(name, flags, args)) return method;
+  return target.type->FindMethod(name, flags);
 }
 
 }  // namespace
@@ -54,34 +63,28 @@ bool ReflectionKit::HasMethod(platform::ObjectRef target, std::string_view name,
   return target.type != nullptr && target.type->FindMethod(name, flags) != nullptr;
 }
 
-bool ReflectionKit::Run(const platform::ObjectRef& target, std::string_view name, platform::Args args,
-                        BindingFlags flags, platform::Value* result) {
-  if (target.type == nullptr) return false;
-  const platform::BoundMethod* method = target.type->ResolveMethod(name, flags, args);
-  if (method == nullptr) {
-    // Present under another argument count: the call is made and fails as a bad call would.
-    method = target.type->FindMethod(name, flags);
-    if (method == nullptr) return false;
-  }
+bool ReflectionKit::Invoke(platform::ObjectRef target, std::string_view name, platform::Args args,
+                           BindingFlags flags) {
+  const platform::BoundMethod* method = Resolve(target, name, args, flags);
+  if (method == nullptr) return false;
   try {
-    platform::Value value = method->Invoke(target.object, args);
-    if (result != nullptr) *result = std::move(value);
+    method->Invoke(target.object, args);
   } catch (...) {
     ReportFailure(std::current_exception());
   }
   return true;
 }
 
-bool ReflectionKit::Invoke(platform::ObjectRef target, std::string_view name, platform::Args args,
-                           BindingFlags flags) {
-  return Run(target, name, args, flags, nullptr);
-}
-
 platform::Value ReflectionKit::Call(platform::ObjectRef target, std::string_view name, platform::Args args,
                                     BindingFlags flags) {
-  platform::Value result;
-  Run(target, name, args, flags, &result);
-  return result;
+  const platform::BoundMethod* method = Resolve(target, name, args, flags);
+  if (method == nullptr) return {};
+  try {
+    return method->Invoke(target.object, args);
+  } catch (...) {
+    ReportFailure(std::current_exception());
+  }
+  return {};
 }
 
 }  // namespace crisp

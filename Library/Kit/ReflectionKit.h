@@ -77,9 +77,6 @@ class ReflectionKit {
 
  private:
   static const platform::BoundField* Find(const platform::ObjectRef& target, std::string_view name, bool property);
-  // Runs the resolved method; false when there is none. Failures are logged.
-  static bool Run(const platform::ObjectRef& target, std::string_view name, platform::Args args,
-                  platform::BindingFlags flags, platform::Value* result);
 
   template <class T>
   static bool DeclaredAs(const platform::BoundField& field) {

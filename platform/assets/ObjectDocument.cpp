@@ -80,10 +80,14 @@ struct PendingRef {
 
 class Builder {
  public:
+  // Hierarchy walks recurse; content deeper than this is refused rather than exhausting the stack.
+  static constexpr int kMaxDepth = 256;
+
   explicit Builder(bool pathsStartAtRootName) : pathsStartAtRootName_(pathsStartAtRootName) {}
 
-  GameObject* Build(const json& node, Transform* parent, std::string* error) {
+  GameObject* Build(const json& node, Transform* parent, std::string* error, int depth = 0) {
     if (!node.is_object()) return Fail(error, "an object entry is not a JSON object");
+    if (depth >= kMaxDepth) return Fail(error, "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
     std::string name = "GameObject";
     if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
     GameObject* go = GameObject::CreateTemplate(name);
@@ -111,7 +115,7 @@ class Builder {
     if (auto it = node.find("children"); it != node.end()) {
       if (!it->is_array()) return Fail(error, "children of '" + name + "' is not an array");
       for (const json& child : *it)
-        if (!Build(child, go->transform(), error)) return nullptr;
+        if (!Build(child, go->transform(), error, depth + 1)) return nullptr;
     }
     return go;
   }
@@ -120,8 +124,7 @@ class Builder {
   void ResolveReferences(const std::vector<GameObject*>& roots) {
     for (const PendingRef& ref : pending_) {
       GameObject* target = FindByPath(roots, ref.path);
-      Object* chosen = target ? Choose(target, ref.shape->pointee) : nullptr;
-      if (!chosen || !WriteObjectPointer(ref.storage, *ref.shape, chosen)) {
+      if (!target || !WriteFirstFitting(target, ref.storage, *ref.shape)) {
         Debug::LogError("Object document: reference '" + ref.path + "' of " + ref.owner->Describe() +
                             " does not name an object of the right kind",
                         ref.owner);
@@ -214,9 +217,9 @@ class Builder {
       if (!field || field->Member().IsProperty()) continue;
       const ValueShape& shape = field->Member().Shape();
       void* storage = field->AddressIn(ref.object);
-      if (IsObjectPointer(shape)) {
+      if (IsObjectReference(shape)) {
         ReadReference(*it, storage, shape, component);
-      } else if (shape.kind == ValueKind::List && shape.element && IsObjectPointer(*shape.element) && it->is_array()) {
+      } else if (shape.kind == ValueKind::List && shape.element && IsObjectReference(*shape.element) && it->is_array()) {
         if (shape.resize) shape.resize(storage, it->size());
         const std::size_t n = std::min(it->size(), shape.count(storage));
         for (std::size_t i = 0; i < n; ++i) ReadReference((*it)[i], shape.atMutable(storage, i), *shape.element, component);
@@ -226,7 +229,7 @@ class Builder {
 
   void ReadReference(const json& value, void* storage, const ValueShape& shape, Object* owner) {
     if (value.is_null()) {
-      WriteObjectPointer(storage, shape, nullptr);
+      WriteObjectReference(storage, shape, nullptr);
       return;
     }
     if (!value.is_object()) return;
@@ -234,8 +237,9 @@ class Builder {
       pending_.push_back({storage, &shape, it->get<std::string>(), owner});
     } else if (auto a = value.find("$asset"); a != value.end() && a->is_string()) {
       const std::string path = a->get<std::string>();
-      Object* asset = AssetDatabase::Load(path, TypeRegistry::Instance().Find(shape.pointee));
-      if (!asset || !WriteObjectPointer(storage, shape, asset))
+      const Type* wanted = shape.kind == ValueKind::Pointer ? TypeRegistry::Instance().Find(shape.pointee) : nullptr;
+      Object* asset = AssetDatabase::Load(path, wanted);
+      if (!asset || !WriteObjectReference(storage, shape, asset))
         Debug::LogError("Object document: asset '" + path + "' for " + owner->Describe() + " is missing or of another kind",
                         owner);
     }
@@ -257,11 +261,12 @@ class Builder {
     return nullptr;
   }
 
-  static Object* Choose(GameObject* go, std::type_index pointee) {
-    if (ObjectAs(go, pointee)) return go;
+  // The object itself, else its first component (the transform first) of the declared kind.
+  static bool WriteFirstFitting(GameObject* go, void* storage, const ValueShape& shape) {
+    if (WriteObjectReference(storage, shape, go)) return true;
     for (int i = 0; i < go->componentCount(); ++i)
-      if (ObjectAs(go->GetComponentAtIndex(i), pointee)) return go->GetComponentAtIndex(i);
-    return nullptr;
+      if (WriteObjectReference(storage, shape, go->GetComponentAtIndex(i))) return true;
+    return false;
   }
 
   bool pathsStartAtRootName_;
@@ -328,12 +333,12 @@ class Writer {
       if (!info.IsPublic() || info.IsStatic() || info.IsProperty()) continue;
       const ValueShape& shape = info.Shape();
       const void* storage = field.AddressIn(static_cast<const void*>(ref.object));
-      if (IsObjectPointer(shape)) {
-        fields[info.Name()] = Reference(ReadObjectPointer(storage, shape));
-      } else if (shape.kind == ValueKind::List && shape.element && IsObjectPointer(*shape.element)) {
+      if (IsObjectReference(shape)) {
+        fields[info.Name()] = Reference(ReadObjectReference(storage, shape));
+      } else if (shape.kind == ValueKind::List && shape.element && IsObjectReference(*shape.element)) {
         ordered_json list = ordered_json::array();
         for (std::size_t i = 0; i < shape.count(storage); ++i)
-          list.push_back(Reference(ReadObjectPointer(shape.at(storage, i), *shape.element)));
+          list.push_back(Reference(ReadObjectReference(shape.at(storage, i), *shape.element)));
         fields[info.Name()] = std::move(list);
       }
     }

@@ -11,7 +11,7 @@
 //     "children": [ object, ... ] }
 // Every key but "name" is optional. Vectors may also be written as arrays ([x, y, z]).
 // Field values are read as the records-to-JSON reader reads them; a field that holds a pointer
-// to an engine object (or a list of them) takes
+// or a WeakRef to an engine object (or a list of them) takes
 //   {"$ref": "Buttons/ButtonSure"}   an object of the same document by path from the template
 //                                    root ("" the root itself); in a scene the path starts with
 //                                    the root's name. The field's declared class picks the
@@ -23,8 +23,8 @@
 //
 // Reading never runs lifecycle hooks: templates are built outside the loaded scenes, and scene
 // roots are moved into their scene only once complete. Unknown component types and references
-// that do not resolve are logged as errors and left out; a structurally broken document builds
-// nothing and reports why. Main thread only; an engine must exist.
+// that do not resolve are logged as errors and left out; a structurally broken document (or one
+// nested deeper than 256 levels) builds nothing and reports why. Main thread only; an engine must exist.
 #pragma once
 
 #include <string>

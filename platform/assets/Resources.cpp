@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@ namespace {
 
 struct Cache {
   std::unordered_map<std::string, WeakRef<Object>> byPath;
+  std::unordered_set<std::string> loading;  // documents being read (their "$asset"s may ask again)
   std::string rootOverride;
 };
 
@@ -91,7 +93,12 @@ Object* Resources::Load(std::string_view path, const Type* type) {
   Object* object = nullptr;
   if (auto it = cache.byPath.find(key); it != cache.byPath.end()) object = it->second.get();
   if (!object) {
+    if (!cache.loading.insert(key).second) {
+      Debug::LogError("Resources: '" + key + "' refers to itself through its asset references");
+      return nullptr;
+    }
     object = LoadFromFiles(key);
+    cache.loading.erase(key);
     if (!object) return nullptr;
     cache.byPath[key] = object;
   }

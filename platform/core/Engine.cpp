@@ -42,7 +42,6 @@ Engine::~Engine() {
 }
 
 void Engine::DestroyEverything() {
-  shuttingDown_ = true;
   // Scene objects first (their hooks may still use assets), then the assets.
   while (!scenes_.empty()) {
     std::unique_ptr<Scene> scene = std::move(scenes_.back());
@@ -59,6 +58,7 @@ void Engine::DestroyEverything() {
     auto node = adopted_.extract(adopted_.begin());
     node.mapped().reset();
   }
+  EmptyGraveyard();
 }
 
 void Engine::Step() {
@@ -68,7 +68,17 @@ void Engine::Step() {
 }
 
 void Engine::Step(double unscaledDelta) {
-  if (unscaledDelta < 0) unscaledDelta = 0;
+  Expect(!inFrame_, "Engine::Step called from inside a frame");
+  inFrame_ = true;
+  RunFrame(unscaledDelta < 0 ? 0 : unscaledDelta);
+  // Objects destroyed while code was running inside them are freed now that none is.
+  if (busy_ == 0) EmptyGraveyard();
+  ++Time::frameCount_;
+  inFrame_ = false;
+}
+
+void Engine::RunFrame(double unscaledDelta) {
+  BusyScope busy;
   lastFrameClock_ = clock_->Now();
   Time::unscaledDeltaTime_ = unscaledDelta;
   Time::unscaledTime_ += unscaledDelta;
@@ -91,7 +101,24 @@ void Engine::Step(double unscaledDelta) {
   }
   routines_.RunEndOfFrame();
   RunDeferredDestruction();
-  ++Time::frameCount_;
+}
+
+void Engine::Release(std::unique_ptr<Object> object) {
+  Engine* engine = Current();
+  if (engine && engine->busy_ > 0) {
+    engine->graveyard_.push_back(std::move(object));
+    return;
+  }
+  object.reset();
+}
+
+void Engine::EmptyGraveyard() {
+  // Deleting may release more (children's destructors do not, but be safe about growth).
+  while (!graveyard_.empty()) {
+    auto batch = std::move(graveyard_);
+    graveyard_.clear();
+    batch.clear();
+  }
 }
 
 int Engine::Run() {
@@ -157,6 +184,7 @@ void Engine::ReleaseAdopted(Object* object) {
   if (it == adopted_.end()) return;
   auto owned = std::move(it->second);
   adopted_.erase(it);
+  Release(std::move(owned));
 }
 
 }  // namespace crisp::platform

@@ -38,6 +38,7 @@ class Engine {
   static Engine* Current() { return current_; }
 
   // One frame with `unscaledDelta` real seconds since the previous one (negative counts as 0).
+  // Calling it from inside a frame is a caller's bug.
   void Step(double unscaledDelta);
   // One frame, its delta sampled from the clock.
   void Step();
@@ -67,6 +68,26 @@ class Engine {
   BehaviourRunner& behaviours() { return runner_; }
 
   // ---- used by the object model ----
+  // Code of an object (a hook, a routine, a frame) is running while this is non-zero; objects
+  // destroyed meanwhile are dead and detached at once but their memory is kept until it is safe.
+  class BusyScope {
+   public:
+    BusyScope() : engine_(Engine::Current()) {
+      if (engine_) ++engine_->busy_;
+    }
+    ~BusyScope() {
+      if (engine_) --engine_->busy_;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    Engine* engine_;
+  };
+  // Deletes `object` now, or keeps it until the end of the frame when code may still be inside it.
+  static void Release(std::unique_ptr<Object> object);
+  int releasedPending() const { return int(graveyard_.size()); }
+
   void QueueDestroy(Object* object, float delaySeconds);
   void Adopt(std::unique_ptr<Object> object);
   void ReleaseAdopted(Object* object);  // deletes it when adopted
@@ -91,9 +112,11 @@ class Engine {
     std::shared_ptr<AsyncOperation> operation;
   };
 
+  void RunFrame(double unscaledDelta);
   void RunDeferredDestruction();
   void RunPendingSceneLoads();
   void DestroyEverything();
+  void EmptyGraveyard();
 
   static inline Engine* current_ = nullptr;
 
@@ -118,7 +141,10 @@ class Engine {
   bool stopRequested_ = false;
   int exitCode_ = 0;
   bool quitRan_ = false;
-  bool shuttingDown_ = false;
+  bool inFrame_ = false;
+  bool loadingScene_ = false;
+  int busy_ = 0;
+  std::vector<std::unique_ptr<Object>> graveyard_;
 };
 
 }  // namespace crisp::platform

@@ -68,6 +68,7 @@ void GameObject::SetLayer(int layer) {
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Engine::BusyScope busy;  // the returned pointer stays readable even if Awake destroyed it
   Expect(component != nullptr, "AddComponent of a null component");
   Expect(dynamic_cast<Transform*>(component.get()) == nullptr, "a scene object has exactly one transform");
   Component* raw = component.get();
@@ -84,7 +85,7 @@ void GameObject::RemoveComponent(Component* component) {
   // Take it out before deleting so that its destructor sees a consistent object.
   std::unique_ptr<Component> owned = std::move(*it);
   components_.erase(it);
-  owned.reset();
+  Engine::Release(std::move(owned));
 }
 
 Component* GameObject::AddComponent(const Type& type) {
@@ -122,6 +123,7 @@ void GameObject::SendMessage(std::string_view methodName, const Value& argument)
     const ObjectRef ref(c);
     if (!ref) continue;
     const Args args = hasArgument ? Args(&argument, 1) : Args();
+    Engine::BusyScope busy;
     const BoundMethod* method = ref.type->ResolveMethod(methodName, BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic, args);
     if (!method) continue;
     try {
@@ -146,6 +148,15 @@ GameObject* FindActiveByName(Transform* t, std::string_view name) {
 }
 
 }  // namespace
+
+GameObject* GameObject::FindRoot(std::string_view name, bool includeInactive) {
+  GameObject* result = nullptr;
+  Scene::ForEachLoadedRoot([&](GameObject* root) {
+    if (root->name() == name && (includeInactive || root->activeSelf())) result = root;
+    return result == nullptr;
+  });
+  return result;
+}
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;

@@ -3,8 +3,8 @@
 //
 // Ownership: a root belongs to its scene, a child to its parent; components belong to the object.
 // Pointers returned by the searches stay valid until the object they point at is destroyed.
-// Main thread only. Adding components or changing the active flag from inside a lifecycle hook is
-// allowed; DestroyImmediate of an object whose hook is running is not (use Destroy).
+// Main thread only. Adding components, changing the active flag and destroying objects (also the
+// one whose hook is running) from inside a lifecycle hook are allowed.
 #pragma once
 
 #include <memory>
@@ -114,6 +114,8 @@ class GameObject final : public Object {
   // An object by name among the active objects of the loaded scenes (roots first, then depth
   // first), or by "root/child/grandchild" path when the text holds "/". Null when absent.
   static GameObject* Find(std::string_view nameOrPath);
+  // A root object of the loaded scenes (persistent scene included) by exact name; null when absent.
+  static GameObject* FindRoot(std::string_view name, bool includeInactive = false);
 
  protected:
   void DestroyNow() override;

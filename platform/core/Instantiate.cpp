@@ -26,11 +26,15 @@ struct PendingCopy {
 
 using Mapping = std::unordered_map<Object*, Object*>;
 
-void CopyPointer(const void* from, void* to, const ValueShape& shape, const Mapping& mapping) {
-  Object* target = ReadObjectPointer(from, shape);
+void CopyReference(const void* from, void* to, const ValueShape& shape, const Mapping& mapping) {
+  Object* target = ReadObjectReference(from, shape);
   auto it = target ? mapping.find(target) : mapping.end();
-  if (it == mapping.end() || !WriteObjectPointer(to, shape, it->second)) {
-    *static_cast<void**>(to) = *static_cast<void* const*>(from);  // outside the copy: same object
+  if (it != mapping.end() && WriteObjectReference(to, shape, it->second)) return;
+  // Outside the copy: the same object.
+  if (shape.kind == ValueKind::Pointer) {
+    *static_cast<void**>(to) = *static_cast<void* const*>(from);
+  } else {
+    WriteObjectReference(to, shape, target);
   }
 }
 
@@ -43,17 +47,17 @@ void CopyFields(const PendingCopy& copy, const Mapping& mapping) {
     const FieldInfo& info = field.Member();
     if (info.IsProperty() || info.IsStatic() || !info.CanWrite()) continue;
     const ValueShape& shape = info.Shape();
-    if (IsObjectPointer(shape)) {
-      CopyPointer(field.AddressIn(from), field.AddressIn(to), shape, mapping);
+    if (IsObjectReference(shape)) {
+      CopyReference(field.AddressIn(from), field.AddressIn(to), shape, mapping);
       continue;
     }
-    if (shape.kind == ValueKind::List && shape.element && IsObjectPointer(*shape.element)) {
+    if (shape.kind == ValueKind::List && shape.element && IsObjectReference(*shape.element)) {
       const void* fromList = field.AddressIn(from);
       void* toList = field.AddressIn(to);
       const std::size_t n = shape.count(fromList);
       if (shape.resize) shape.resize(toList, n);
       const std::size_t m = std::min(n, shape.count(toList));
-      for (std::size_t i = 0; i < m; ++i) CopyPointer(shape.at(fromList, i), shape.atMutable(toList, i), *shape.element, mapping);
+      for (std::size_t i = 0; i < m; ++i) CopyReference(shape.at(fromList, i), shape.atMutable(toList, i), *shape.element, mapping);
       continue;
     }
     if (info.CanRead()) field.Set(to, field.Get(from));
@@ -152,7 +156,7 @@ Object* Object::InstantiateObject(Object* original, Transform* parent, bool worl
       return nullptr;
     }
     CopyFields({original, made.get(), type}, {});
-    made->SetName(original->name() + "(Clone)");
+    made->SetName(original->name());
     made->SetHideFlags(original->hideFlags());
     return Adopt(std::move(made));
   }
@@ -160,7 +164,6 @@ Object* Object::InstantiateObject(Object* original, Transform* parent, bool worl
   HierarchyCloner cloner;
   GameObject* clone = cloner.CloneTree(sourceRoot, engine->templateScene(), nullptr);
   cloner.CopyAllFields();
-  clone->SetName(sourceRoot->name() + "(Clone)");
   if (!sourceRoot->transform()->isRect() && sourceRoot->transform()->parent()) {
     // A copy of a nested object starts where the original is in the world.
     clone->transform()->SetLocalPosition(sourceRoot->transform()->position());
@@ -174,6 +177,18 @@ Object* Object::InstantiateObject(Object* original, Transform* parent, bool worl
     SceneManager::MoveGameObjectToScene(clone, engine->activeScene());
   }
   return cloner.CloneOf(original);
+}
+
+Object* Object::InstantiatePlaced(Object* original, Vector3 position, Quaternion rotation, Transform* parent) {
+  Object* clone = InstantiateObject(original, parent, true);
+  GameObject* go = dynamic_cast<GameObject*>(clone);
+  if (!go)
+    if (auto* component = dynamic_cast<Component*>(clone)) go = component->gameObject();
+  if (go) {
+    go->transform()->SetPosition(position);
+    go->transform()->SetRotation(rotation);
+  }
+  return clone;
 }
 
 void Object::DontDestroyOnLoad(Object* object) {

@@ -21,6 +21,7 @@ void StopRoutines(MonoBehaviour* behaviour) {
 }  // namespace
 
 void Lifecycle::Call(MonoBehaviour* behaviour, void (MonoBehaviour::*hook)()) {
+  Engine::BusyScope busy;
   try {
     (behaviour->*hook)();
   } catch (...) {
@@ -49,6 +50,7 @@ void Lifecycle::Disable(MonoBehaviour* b) {
 }
 
 void Lifecycle::ComponentAdded(Component* component) {
+  Engine::BusyScope busy;
   auto* b = dynamic_cast<MonoBehaviour*>(component);
   if (!b) return;
   GameObject* go = b->gameObject();
@@ -97,9 +99,10 @@ void Lifecycle::RefreshNode(GameObject* go) {
   for (size_t i = 0; i < go->transform_->children_.size(); ++i) RefreshNode(go->transform_->children_[i]->gameObject());
 }
 
-void Lifecycle::Refresh(GameObject* object) { RefreshNode(object); }
+void Lifecycle::Refresh(GameObject* object) { Engine::BusyScope busy; RefreshNode(object); }
 
 void Lifecycle::EnabledChanged(MonoBehaviour* b) {
+  Engine::BusyScope busy;
   GameObject* go = b->gameObject();
   if (!go || !go->live_ || b->destroying_) return;
   if (b->enabled()) {
@@ -110,6 +113,7 @@ void Lifecycle::EnabledChanged(MonoBehaviour* b) {
 }
 
 void Lifecycle::DestroyBehaviour(MonoBehaviour* b) {
+  Engine::BusyScope busy;
   if (b->destroying_) return;
   b->destroying_ = true;
   Disable(b);
@@ -147,15 +151,20 @@ void Lifecycle::MarkDeadTree(GameObject* go) {
 
 void Lifecycle::DestroyHierarchy(GameObject* root) {
   if (root->destroying_) return;
-  // Every OnDisable of the hierarchy runs before any OnDestroy.
-  DisableTree(root);
-  DestroyTree(root);
-  MarkDeadTree(root);
+  {
+    Engine::BusyScope busy;
+    // Every OnDisable of the hierarchy runs before any OnDestroy.
+    DisableTree(root);
+    DestroyTree(root);
+    MarkDeadTree(root);
+  }
   root->transform_->Detach();
-  delete root;
+  // Freed at once unless code of some object (perhaps of this hierarchy) is still running.
+  Engine::Release(std::unique_ptr<Object>(root));
 }
 
 void Lifecycle::ParentChanged(GameObject* go) {
+  Engine::BusyScope busy;
   if (go->live_) {
     for (size_t i = 0; i < go->components_.size(); ++i)
       if (auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get()); b && b->enableCalled_)
@@ -165,6 +174,7 @@ void Lifecycle::ParentChanged(GameObject* go) {
 }
 
 void Lifecycle::ApplicationQuit(GameObject* go) {
+  Engine::BusyScope busy;
   if (!go->live_) return;
   for (size_t i = 0; i < go->components_.size(); ++i)
     if (auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get()); b && b->awakeCalled_ && !b->destroying_)

@@ -45,6 +45,16 @@ void MonoBehaviour::DestroyNow() {
   if (gameObject()) gameObject()->RemoveComponent(this);
 }
 
+void MonoBehaviour::Update() {
+  definesUpdate_ = false;
+  if (Engine* engine = Engine::Current()) engine->behaviours().DropUpdate(this);
+}
+
+void MonoBehaviour::LateUpdate() {
+  definesLateUpdate_ = false;
+  if (Engine* engine = Engine::Current()) engine->behaviours().DropLateUpdate(this);
+}
+
 void MonoBehaviour::EnabledChanged() { Lifecycle::EnabledChanged(this); }
 
 }  // namespace crisp::platform

@@ -42,11 +42,13 @@ class MonoBehaviour : public Behaviour {
  protected:
   MonoBehaviour() = default;
 
+  // The base Update and LateUpdate mark the hook as not defined (the frame loop then stops calling
+  // it); an override must not call them.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -67,7 +69,10 @@ class MonoBehaviour : public Behaviour {
   bool startCalled_ = false;
   bool destroying_ = false;
   std::int32_t startSlot_ = -1;   // index in the runner's start queue
-  std::int32_t updateSlot_ = -1;  // index in the runner's update list
+  bool definesUpdate_ = true;      // until the base Update runs
+  bool definesLateUpdate_ = true;  // until the base LateUpdate runs
+  std::int32_t updateSlot_ = -1;      // index in the runner's update list
+  std::int32_t lateUpdateSlot_ = -1;  // index in the runner's late-update list
   std::uint32_t firstRoutine_ = UINT32_MAX;  // head of this component's routine list
 };
 

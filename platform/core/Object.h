@@ -3,7 +3,8 @@
 // Thread: main thread only (names may be read from anywhere while nobody writes them).
 // Liveness: every object carries a token that turns "gone" when the object is destroyed; hold a
 // WeakRef<T> wherever an object may be destroyed behind your back. A raw Object* stays valid only
-// until the object is destroyed (deferred Destroy: the end of the current frame).
+// until the object is destroyed (deferred Destroy: the end of the current frame); a destroyed
+// object's memory may outlive it briefly, but only alive() may be asked of it then.
 // Ownership: scene objects belong to their scene or parent, components to their scene object,
 // assets to the provider that loaded them or to the engine (Adopt). Nobody deletes an Object
 // directly; Destroy / DestroyImmediate do.
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "platform/core/HideFlags.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 
 namespace crisp::platform {
 
@@ -53,8 +56,9 @@ class Object {
   // at the end of the current frame; `delaySeconds` > 0 waits that much game time first.
   // Null or already destroyed objects are ignored.
   static void Destroy(Object* object, float delaySeconds = 0);
-  // Destroys at once: OnDisable then OnDestroy run inside the call. Do not call it on a behaviour
-  // (or an ancestor of it) from inside that behaviour's own lifecycle callback; use Destroy there.
+  // Destroys at once: OnDisable then OnDestroy run inside the call and every handle answers
+  // "gone" on return. Safe from inside the object's own hooks and routines: while any object's
+  // code is running, the memory is kept (dead and detached) until the end of the frame.
   static void DestroyImmediate(Object* object);
   // Moves the root of `object`'s hierarchy to the persistent scene, which single-mode scene loads
   // leave alone.
@@ -71,14 +75,20 @@ class Object {
 
   // Clones a scene object with its hierarchy, or the scene object of a component (returning the
   // clone's matching component), or an object template. Component fields are copied through the
-  // type registry; references into the copied hierarchy point into the clone. The clone keeps the
-  // original's name plus "(Clone)", lands under `parent` (or as a root of the active scene) and its
+  // type registry; references (pointers and WeakRefs) into the copied hierarchy point into the clone. The clone keeps the
+  // original's name (callers rename it when they want another), lands under `parent` (or as a root of the active scene) and its
   // Awake/OnEnable run inside the call when it is active.
   template <class T>
   static T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
     return static_cast<T*>(InstantiateObject(original, parent, worldPositionStays));
   }
+  // The same, placed at a world position and rotation (under `parent` when given).
+  template <class T>
+  static T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+    return static_cast<T*>(InstantiatePlaced(original, position, rotation, parent));
+  }
   static Object* InstantiateObject(Object* original, Transform* parent, bool worldPositionStays);
+  static Object* InstantiatePlaced(Object* original, Vector3 position, Quaternion rotation, Transform* parent);
 
   // First component of type T among the loaded scenes (persistent scene included), roots in order,
   // depth first; inactive objects only when asked. Defined in GameObject.h.

@@ -3,6 +3,8 @@
 // The declared class and the classes of the objects stored must be registered with their bases.
 #pragma once
 
+#include <typeindex>
+
 #include "platform/reflect/ValueShape.h"
 
 namespace crisp::platform {
@@ -16,6 +18,12 @@ Object* ReadObjectPointer(const void* storage, const ValueShape& shape);
 // Stores `target` into a pointer field of `shape`; false (field untouched) when `target` is not
 // of the declared class. Null clears the field.
 bool WriteObjectPointer(void* storage, const ValueShape& shape, Object* target);
+// The same for fields that hold an object reference of either kind: a pointer as above, or a
+// WeakRef<T> (which reads "gone" objects as null).
+bool IsObjectReference(const ValueShape& shape);
+Object* ReadObjectReference(const void* storage, const ValueShape& shape);
+bool WriteObjectReference(void* storage, const ValueShape& shape, Object* target);
+
 // The pointer to `object` as its registered class `as` (or one of its bases); null when it is not one.
 void* ObjectAs(Object* object, std::type_index as);
 

@@ -94,6 +94,12 @@ bool SceneManager::UnloadScene(Scene* scene) {
 
 Scene* SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
   Engine& engine = TheEngine();
+  if (engine.loadingScene_) {
+    // A hook of the scene being built asks for another one: that load waits for the next frame,
+    // so the scene under construction is never torn down beneath its own loader.
+    LoadSceneAsync(std::string(name), mode);
+    return nullptr;
+  }
   std::shared_ptr<SceneProvider> provider;
   for (auto it = engine.sceneProviders_.rbegin(); it != engine.sceneProviders_.rend() && !provider; ++it)
     if ((*it)->Contains(name)) provider = *it;
@@ -120,7 +126,9 @@ Scene* SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     engine.scenes_.push_back(std::move(created));
   }
   engine.active_ = scene;  // roots made while populating land in the new scene
+  engine.loadingScene_ = true;
   provider->Populate(name, *scene);
+  engine.loadingScene_ = false;
   if (mode == LoadSceneMode::Additive && previousActive) engine.active_ = previousActive;
   return scene;
 }

@@ -51,7 +51,8 @@ class SceneManager {
   // Destroys the scene's objects and drops it. The last regular scene cannot be unloaded.
   static bool UnloadScene(Scene* scene);
 
-  // Loads at once; null (and an error in the log) when no provider knows the name.
+  // Loads at once; null (and an error in the log) when no provider knows the name. Called from a
+  // hook while a scene is being loaded, the load is queued for the next frame and null returned.
   static Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   // Loads at the start of the next frame; the operation is done after that. An unknown name
   // logs an error and still completes the operation.

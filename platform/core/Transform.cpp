@@ -114,15 +114,18 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::Detach() {
+  // Searched from the back: teardown removes the last entries first.
   if (parent_) {
     auto& list = parent_->children_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    auto it = std::find(list.rbegin(), list.rend(), this);
+    if (it != list.rend()) list.erase(std::next(it).base());
     parent_ = nullptr;
     return;
   }
   if (Scene* scene = gameObject()->scene()) {
     auto& roots = scene->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), gameObject()), roots.end());
+    auto it = std::find(roots.rbegin(), roots.rend(), gameObject());
+    if (it != roots.rend()) roots.erase(std::next(it).base());
   }
 }
 

@@ -6,20 +6,38 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <typeindex>
 
 #include "platform/core/Object.h"
 
 namespace crisp::platform {
 
+// Type-erased access to a WeakRef<T> field, so that object templates can fill it and clones can
+// re-point it like a plain pointer field. Every WeakRef<T> type makes its entry on first use.
+struct WeakRefAccess {
+  Object* (*read)(const void* ref);
+  bool (*write)(void* ref, Object* target);  // false when `target` is not a T
+};
+void RegisterWeakRefAccess(std::type_index type, WeakRefAccess access);
+// Null when `type` is not a WeakRef type that has been used.
+const WeakRefAccess* FindWeakRefAccess(std::type_index type);
+
 template <class T>
 class WeakRef {
  public:
-  WeakRef() = default;
-  WeakRef(std::nullptr_t) {}  // NOLINT: allow `= nullptr`
-  WeakRef(T* object) { Reset(object); }  // NOLINT: pointing a handle at an object is the usual case
+  WeakRef() { EnsureAccess(); }
+  WeakRef(std::nullptr_t) { EnsureAccess(); }  // NOLINT: allow `= nullptr`
+  WeakRef(T* object) {  // NOLINT: pointing a handle at an object is the usual case
+    EnsureAccess();
+    Reset(object);
+  }
+  WeakRef(const WeakRef&) = default;
+  WeakRef& operator=(const WeakRef&) = default;
   template <class U>
     requires std::is_convertible_v<U*, T*>
   WeakRef(const WeakRef<U>& other) {  // NOLINT
+    EnsureAccess();
     Reset(other.get());
   }
 
@@ -52,6 +70,22 @@ class WeakRef {
   friend bool operator==(const WeakRef& a, const T* b) { return a.get() == b; }
 
  private:
+  static void EnsureAccess() {
+    static const bool registered = [] {
+      RegisterWeakRefAccess(typeid(WeakRef), {[](const void* ref) -> Object* {
+                                                 return static_cast<const WeakRef*>(ref)->get();
+                                               },
+                                               [](void* ref, Object* target) {
+                                                 T* typed = dynamic_cast<T*>(target);
+                                                 if (target && !typed) return false;
+                                                 static_cast<WeakRef*>(ref)->Reset(typed);
+                                                 return true;
+                                               }});
+      return true;
+    }();
+    (void)registered;
+  }
+
   T* object_ = nullptr;
   std::shared_ptr<const Liveness> token_;
 };

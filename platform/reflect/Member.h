@@ -34,6 +34,7 @@ class FieldInfo {
   using Getter = Value (*)(const void* object);
   using Setter = bool (*)(void* object, const Value& value);
   using Address = void* (*)(void* object);
+  using Copier = void (*)(void* to, const void* from);
 
   const std::string& Name() const { return name_; }
   // The declared type.
@@ -53,6 +54,13 @@ class FieldInfo {
   // Stores `value` converted to the declared type (see ValueAs); false when read-only or when
   // the value does not convert.
   bool Set(void* object, const Value& value) const { return setter_ && setter_(object, value); }
+  // Copies the value of this field from one object to another (both of the declaring class)
+  // without a detour through Value; false for properties and fields that cannot be assigned.
+  bool CopyValue(void* to, const void* from) const {
+    if (copier_ == nullptr) return false;
+    copier_(to, from);
+    return true;
+  }
   // The storage of a field (null for properties); static fields ignore `object`.
   void* AddressIn(void* object) const { return address_ ? address_(object) : nullptr; }
   const void* AddressIn(const void* object) const { return AddressIn(const_cast<void*>(object)); }
@@ -70,6 +78,7 @@ class FieldInfo {
   Getter getter_ = nullptr;
   Setter setter_ = nullptr;
   Address address_ = nullptr;
+  Copier copier_ = nullptr;
 };
 
 class MethodInfo {
@@ -95,6 +104,7 @@ class MethodInfo {
   bool Accepts(Args args) const { return acceptor_(args); }
 
  private:
+  friend class Type;
   template <class T>
   friend class TypeBuilder;
 

@@ -196,6 +196,11 @@ class TypeBuilder {
           return true;
         };
       }
+      if constexpr (!std::is_const_v<F> && std::is_copy_assignable_v<F>) {
+        info->copier_ = [](void* to, const void* from) {
+          static_cast<T*>(to)->*M = static_cast<const T*>(from)->*M;
+        };
+      }
     } else {
       static_assert(std::is_pointer_v<decltype(M)> && !std::is_function_v<std::remove_pointer_t<decltype(M)>>,
                     "Field<M>: M must be &T::field or &T::staticField");

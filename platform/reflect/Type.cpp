@@ -30,6 +30,7 @@ void Type::Reset(std::string name) {
   methods_.clear();
   attributes_.clear();
   cache_.reset();
+  retired_.clear();
   cacheGeneration_ = 0;
   baseGeneration_ = 0;
   base_ = nullptr;
@@ -71,10 +72,6 @@ Type::Instance Type::Create() const {
   return Instance(create_(), Deleter{destroy_});
 }
 
-const Type::Lookup& Type::Cache() const {
-  if (cache_ == nullptr || cacheGeneration_ != registry_->Generation()) BuildCache();
-  return *cache_;
-}
 
 void Type::BuildCache() const {
   auto lookup = std::make_unique<Lookup>();
@@ -90,26 +87,31 @@ void Type::BuildCache() const {
   for (const auto& [t, steps] : chain) {
     for (const auto& f : t->fields_) {
       BoundField bound;
-      bound.info_ = f.get();
-      bound.path_ = steps;
-      lookup->members[f->Name()].push_back(bound);
+      bound.Bind(f.get(), steps);
+      lookup->members[f->Name()].push_back(std::move(bound));
     }
     for (const auto& m : t->methods_) {
       BoundMethod bound;
-      bound.info_ = m.get();
-      bound.path_ = steps;
-      lookup->methods[m->Name()].push_back(bound);
+      bound.Bind(m.get(), steps);
+      bound.arity_ = m->Arity();
+      bound.invoker_ = m->invoker_;
+      MethodSet& set = lookup->methods[m->Name()];
+      if (set.first.info_ == nullptr) {
+        set.first = std::move(bound);
+      } else {
+        set.rest.push_back(std::move(bound));
+      }
     }
   }
   // Enumeration lists base members first.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const auto& f : it->first->fields_) {
       BoundField bound;
-      bound.info_ = f.get();
-      bound.path_ = it->second;
-      lookup->ordered.push_back(bound);
+      bound.Bind(f.get(), it->second);
+      lookup->ordered.push_back(std::move(bound));
     }
   }
+  if (cache_ != nullptr) retired_.push_back(std::move(cache_));
   cache_ = std::move(lookup);
   cacheGeneration_ = registry_->Generation();
 }
@@ -118,10 +120,10 @@ std::span<const BoundField> Type::Members() const { return Cache().ordered; }
 
 const BoundField* Type::FindMemberOfKind(std::string_view name, BindingFlags flags, int kind) const {
   const Lookup& lookup = Cache();
-  auto it = lookup.members.find(name);
-  if (it == lookup.members.end()) return nullptr;
-  for (const BoundField& f : it->second) {
-    if (OfKind(f.Member(), kind) && Matches(flags, f->Access(), f->IsStatic())) return &f;
+  const std::vector<BoundField>* found = lookup.members.Find(name);
+  if (found == nullptr) return nullptr;
+  for (const BoundField& f : *found) {
+    if (OfKind(f.Member(), kind) && f.Matches(flags)) return &f;
   }
   return nullptr;
 }
@@ -140,39 +142,42 @@ const BoundField* Type::FindMember(std::string_view name, BindingFlags flags) co
 
 const BoundMethod* Type::FindMethod(std::string_view name, BindingFlags flags, std::size_t arity) const {
   const Lookup& lookup = Cache();
-  auto it = lookup.methods.find(name);
-  if (it == lookup.methods.end()) return nullptr;
-  for (const BoundMethod& m : it->second) {
-    if ((arity == kAnyArity || m->Arity() == arity) && Matches(flags, m->Access(), m->IsStatic())) return &m;
+  const MethodSet* found = lookup.methods.Find(name);
+  if (found == nullptr) return nullptr;
+  auto fits = [&](const BoundMethod& m) { return (arity == kAnyArity || m.Arity() == arity) && m.Matches(flags); };
+  const MethodSet& set = *found;
+  if (fits(set.first)) return &set.first;
+  for (const BoundMethod& m : set.rest) {
+    if (fits(m)) return &m;
   }
   return nullptr;
 }
 
 const BoundMethod* Type::ResolveMethod(std::string_view name, BindingFlags flags, Args args) const {
   const Lookup& lookup = Cache();
-  auto it = lookup.methods.find(name);
-  if (it == lookup.methods.end()) return nullptr;
+  const MethodSet* found = lookup.methods.Find(name);
+  if (found == nullptr) return nullptr;
+  const MethodSet& set = *found;
+  auto fits = [&](const BoundMethod& m) { return m.Arity() == args.size() && m.Matches(flags); };
+  // The common case, a single method of that name, costs no conversion test here: the call
+  // tests the arguments anyway.
+  if (set.rest.empty()) return fits(set.first) ? &set.first : nullptr;
+  // Several of that name: the first candidate that accepts the arguments, else the first one.
   const BoundMethod* first = nullptr;
-  int candidates = 0;
-  for (const BoundMethod& m : it->second) {
-    if (m->Arity() != args.size() || !Matches(flags, m->Access(), m->IsStatic())) continue;
+  auto consider = [&](const BoundMethod& m) {
+    if (!fits(m)) return false;
     if (first == nullptr) first = &m;
-    ++candidates;
-  }
-  // The common case, a single candidate, costs no conversion test here: the call tests anyway.
-  if (candidates <= 1) return first;
-  for (const BoundMethod& m : it->second) {
-    if (m->Arity() == args.size() && Matches(flags, m->Access(), m->IsStatic()) && m->Accepts(args)) return &m;
+    return m->Accepts(args);
+  };
+  if (consider(set.first)) return &set.first;
+  for (const BoundMethod& m : set.rest) {
+    if (consider(m)) return &m;
   }
   return first;
 }
 
-Value Type::Invoke(void* object, std::string_view name, Args args, BindingFlags flags) const {
-  const BoundMethod* method = ResolveMethod(name, flags, args);
-  if (method == nullptr) {
-    throw ReflectionError(fmt::format("{} has no method {} taking {} argument(s)", name_, name, args.size()));
-  }
-  return method->Invoke(object, args);
+void Type::ThrowNoMethod(std::string_view name, std::size_t argumentCount) const {
+  throw ReflectionError(fmt::format("{} has no method {} taking {} argument(s)", name_, name, argumentCount));
 }
 
 }  // namespace crisp::platform

@@ -3,8 +3,9 @@
 // A registered type: name, base, factory, fields, properties, methods and class-level
 // declaration records ("attributes"). Types are created and filled by the registration builder
 // (Reflect.h) and owned by the TypeRegistry for the life of the process; a `const Type&` stays
-// valid for the process, while the member descriptions and the spans returned below stay valid
-// until the next registration (any type), which rebuilds the lookup caches.
+// valid for the process. Member descriptions, the bound entries and the spans returned below stay
+// valid until this type or one of its bases is registered again; registering other types only
+// makes later lookups rebuild the caches.
 //
 // Thread: the main thread. Registration and lookups are not synchronised; lookups fill per-type
 // caches lazily (one hash lookup per dispatch afterwards, inherited members included).
@@ -21,12 +22,10 @@
 #include <typeindex>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include "platform/reflect/BindingFlags.h"
 #include "platform/reflect/Member.h"
 #include "platform/reflect/Value.h"
-#include "platform/reflect/detail/NameHash.h"
+#include "platform/reflect/detail/NameTable.h"
 
 namespace crisp::platform {
 
@@ -36,23 +35,45 @@ class TypeRegistry;
 using Upcast = void* (*)(void* object);
 
 // A member found through a type, with the pointer adjustment from that type to the declaring one.
+// The data a dispatch needs sits inline, so a call by name touches few cache lines.
 template <class Info>
 class BoundMember {
  public:
   const Info& Member() const { return *info_; }
   const Info* operator->() const { return info_; }
+  // True when the member passes the lookup filter `flags`.
+  bool Matches(BindingFlags flags) const { return (flags & mask_) == mask_; }
   // `object` points to an object of the type the lookup was made on.
   void* ToDeclaring(void* object) const {
     if (object == nullptr) return nullptr;
-    for (Upcast step : path_) object = step(object);
+    for (std::uint8_t i = 0; i < stepCount_; ++i) object = steps_[i](object);
+    for (Upcast step : moreSteps_) object = step(object);
     return object;
   }
   const void* ToDeclaring(const void* object) const { return ToDeclaring(const_cast<void*>(object)); }
 
  private:
   friend class Type;
+  static constexpr std::size_t kInlineSteps = 4;
+
+  void Bind(const Info* info, const std::vector<Upcast>& path) {
+    info_ = info;
+    mask_ = (info->IsStatic() ? BindingFlags::Static : BindingFlags::Instance) |
+            (info->IsPublic() ? BindingFlags::Public : BindingFlags::NonPublic);
+    for (Upcast step : path) {
+      if (stepCount_ < kInlineSteps) {
+        steps_[stepCount_++] = step;
+      } else {
+        moreSteps_.push_back(step);
+      }
+    }
+  }
+
   const Info* info_ = nullptr;
-  std::vector<Upcast> path_;
+  BindingFlags mask_ = BindingFlags::None;
+  std::uint8_t stepCount_ = 0;
+  Upcast steps_[kInlineSteps] = {};
+  std::vector<Upcast> moreSteps_;
 };
 
 class BoundField : public BoundMember<FieldInfo> {
@@ -61,11 +82,20 @@ class BoundField : public BoundMember<FieldInfo> {
   bool Set(void* object, const Value& value) const { return Member().Set(ToDeclaring(object), value); }
   void* AddressIn(void* object) const { return Member().AddressIn(ToDeclaring(object)); }
   const void* AddressIn(const void* object) const { return Member().AddressIn(ToDeclaring(object)); }
+  // Both objects are of the looked-up type.
+  bool CopyValue(void* to, const void* from) const { return Member().CopyValue(ToDeclaring(to), ToDeclaring(from)); }
 };
 
 class BoundMethod : public BoundMember<MethodInfo> {
  public:
-  Value Invoke(void* object, Args args) const { return Member().Invoke(ToDeclaring(object), args); }
+  std::size_t Arity() const { return arity_; }
+  // See MethodInfo::Invoke; `object` points to an object of the looked-up type.
+  Value Invoke(void* object, Args args) const { return invoker_(ToDeclaring(object), args); }
+
+ private:
+  friend class Type;
+  std::size_t arity_ = 0;
+  MethodInfo::Invoker invoker_ = nullptr;
 };
 
 inline constexpr std::size_t kAnyArity = std::numeric_limits<std::size_t>::max();
@@ -142,7 +172,11 @@ class Type {
   }
   // Calls the method that `args` resolve to on `object` (an object of this type). Throws
   // ReflectionError when there is none; failures of the method propagate.
-  Value Invoke(void* object, std::string_view name, Args args = {}, BindingFlags flags = kAllMembers) const;
+  Value Invoke(void* object, std::string_view name, Args args = {}, BindingFlags flags = kAllMembers) const {
+    const BoundMethod* method = ResolveMethod(name, flags, args);
+    if (method == nullptr) ThrowNoMethod(name, args.size());
+    return method->Invoke(object, args);
+  }
 
   // The first declaration record of type A on this type, or, when `inherit`, on its nearest
   // base that has one; none when absent.
@@ -183,19 +217,31 @@ class Type {
   template <class T>
   friend class TypeBuilder;
 
+  // Methods of one name: most-derived first, then declaration order. The first sits in the
+  // table's entry itself; most names have only that one.
+  struct MethodSet {
+    BoundMethod first;
+    std::vector<BoundMethod> rest;
+  };
   struct Lookup {
-    boost::unordered_flat_map<std::string, std::vector<BoundField>, detail::NameHash, detail::NameEqual> members;
-    boost::unordered_flat_map<std::string, std::vector<BoundMethod>, detail::NameHash, detail::NameEqual> methods;
+    detail::NameTable<std::vector<BoundField>> members;
+    detail::NameTable<MethodSet> methods;
     std::vector<BoundField> ordered;
   };
 
-  Type(TypeRegistry& registry, std::type_index id) : registry_(&registry), id_(id) {}
+  Type(TypeRegistry& registry, const std::uint64_t& generation, std::type_index id)
+      : registry_(&registry), generation_(&generation), id_(id) {}
   void Reset(std::string name);
-  const Lookup& Cache() const;
+  const Lookup& Cache() const {
+    if (cache_ == nullptr || cacheGeneration_ != *generation_) BuildCache();
+    return *cache_;
+  }
   void BuildCache() const;
+  [[noreturn]] void ThrowNoMethod(std::string_view name, std::size_t argumentCount) const;
   const BoundField* FindMemberOfKind(std::string_view name, BindingFlags flags, int kind) const;
 
   TypeRegistry* registry_;
+  const std::uint64_t* generation_;  // the registry's; read on every lookup
   std::type_index id_;
   std::string name_;
   std::type_index baseId_ = typeid(void);
@@ -211,6 +257,10 @@ class Type {
 
   mutable std::uint64_t cacheGeneration_ = 0;
   mutable std::unique_ptr<Lookup> cache_;
+  // Caches replaced by a rebuild stay alive until the type is registered again, so entries and
+  // spans handed out earlier survive registrations of other types (a Serialization<T> registers
+  // on first construction, possibly while a caller walks Members()).
+  mutable std::vector<std::unique_ptr<Lookup>> retired_;
   mutable std::uint64_t baseGeneration_ = 0;
   mutable const Type* base_ = nullptr;
 };

@@ -16,7 +16,7 @@ Type& TypeRegistry::Declare(std::type_index id, std::type_index pointer, std::ty
       byName_.erase(named);
     }
   } else {
-    owned_.push_back(std::unique_ptr<Type>(new Type(*this, id)));
+    owned_.push_back(std::unique_ptr<Type>(new Type(*this, generation_, id)));
     type = owned_.back().get();
     order_.push_back(type);
     byId_.emplace(id, type);
@@ -26,6 +26,8 @@ Type& TypeRegistry::Declare(std::type_index id, std::type_index pointer, std::ty
   type->Reset(std::move(name));
   byName_[type->Name()] = type;
   byInfo_.clear();
+  lastInfo_ = nullptr;
+  lastType_ = nullptr;
   Touch();
   return *type;
 }
@@ -35,11 +37,17 @@ const Type* TypeRegistry::Find(std::type_index id) const {
   return it == byId_.end() ? nullptr : it->second;
 }
 
-const Type* TypeRegistry::FindDynamic(const std::type_info& info) const {
-  if (auto it = byInfo_.find(&info); it != byInfo_.end()) return it->second;
-  // type_info objects of one type may differ between modules; the index compares by name.
-  const Type* type = Find(std::type_index(info));
-  byInfo_.emplace(&info, type);
+const Type* TypeRegistry::FindDynamicSlow(const std::type_info& info) const {
+  const Type* type = nullptr;
+  if (auto it = byInfo_.find(&info); it != byInfo_.end()) {
+    type = it->second;
+  } else {
+    // type_info objects of one type may differ between modules; the index compares by name.
+    type = Find(std::type_index(info));
+    byInfo_.emplace(&info, type);
+  }
+  lastInfo_ = &info;
+  lastType_ = type;
   return type;
 }
 

@@ -37,7 +37,11 @@ class TypeRegistry {
   }
   // The registered class of a dynamic type (typeid of an object). Keyed by the type_info's
   // address first, which is the hot path of dispatch on an object.
-  const Type* FindDynamic(const std::type_info& info) const;
+  const Type* FindDynamic(const std::type_info& info) const {
+    // Dispatch tends to hit the same class many times in a row.
+    if (&info == lastInfo_) return lastType_;
+    return FindDynamicSlow(info);
+  }
   const Type* FindByName(std::string_view name) const;
   // The registered class T of a pointer type T* or const T*.
   const Type* FindPointee(std::type_index pointerType) const;
@@ -61,6 +65,7 @@ class TypeRegistry {
   // Creates the type, or empties it for a fresh registration.
   Type& Declare(std::type_index id, std::type_index pointer, std::type_index constPointer, std::string name);
   void Touch() { ++generation_; }
+  const Type* FindDynamicSlow(const std::type_info& info) const;
 
   std::vector<std::unique_ptr<Type>> owned_;
   std::vector<const Type*> order_;
@@ -68,6 +73,8 @@ class TypeRegistry {
   std::unordered_map<std::type_index, Type*> byPointer_;
   boost::unordered_flat_map<std::string, Type*, detail::NameHash, detail::NameEqual> byName_;
   mutable boost::unordered_flat_map<const std::type_info*, const Type*> byInfo_;
+  mutable const std::type_info* lastInfo_ = nullptr;
+  mutable const Type* lastType_ = nullptr;
   std::uint64_t generation_ = 1;
 };
 

@@ -60,7 +60,12 @@ std::optional<T> NumberAs(const Number& n) {
     switch (n.kind) {
       case K::Signed: return static_cast<T>(n.i);
       case K::Unsigned: return static_cast<T>(n.u);
-      default: return static_cast<T>(n.f);
+      default:
+        // A finite value beyond the target's range has no defined conversion: refuse it.
+        if (std::isfinite(n.f) && std::fabs(n.f) > static_cast<long double>(std::numeric_limits<T>::max())) {
+          return std::nullopt;
+        }
+        return static_cast<T>(n.f);
     }
   } else {
     using L = std::numeric_limits<T>;

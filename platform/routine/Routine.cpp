@@ -16,14 +16,6 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-void Routine::NextFrameAwaiter::await_suspend(std::coroutine_handle<>) const {
-  promise->scheduler->WaitNextFrame(promise->slot);
-}
-
-void Routine::EndOfFrameAwaiter::await_suspend(std::coroutine_handle<>) const {
-  promise->scheduler->WaitEndOfFrame(promise->slot);
-}
-
 void Routine::SecondsAwaiter::await_suspend(std::coroutine_handle<>) const {
   promise->scheduler->WaitSeconds(promise->slot, seconds, realtime);
 }

@@ -57,11 +57,12 @@ class Routine {
     bool await_ready() const noexcept { return false; }
     void await_resume() const noexcept {}
   };
+  // The frame waits are inline: they are the hot path of every per-frame routine.
   struct NextFrameAwaiter : Awaiter {
-    void await_suspend(std::coroutine_handle<>) const;
+    inline void await_suspend(std::coroutine_handle<>) const;
   };
   struct EndOfFrameAwaiter : Awaiter {
-    void await_suspend(std::coroutine_handle<>) const;
+    inline void await_suspend(std::coroutine_handle<>) const;
   };
   struct SecondsAwaiter : Awaiter {
     float seconds;
@@ -139,3 +140,6 @@ class Routine {
 };
 
 }  // namespace crisp::platform
+
+// The scheduler defines the inline frame waits.
+#include "platform/routine/RoutineScheduler.h"

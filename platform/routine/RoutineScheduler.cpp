@@ -1,5 +1,6 @@
 #include "platform/routine/RoutineScheduler.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Time.h"
 #include "platform/log/Debug.h"
@@ -11,7 +12,8 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 }
 
 RoutineScheduler::~RoutineScheduler() {
-  for (Slot& s : slots_) {
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
     if (!s.inUse) continue;
     if (s.owner) s.owner->firstRoutine_ = kNone;
     if (s.handle) s.handle.destroy();
@@ -25,8 +27,7 @@ std::uint32_t RoutineScheduler::Allocate(MonoBehaviour* owner, Routine::Handle h
     index = free_.back();
     free_.pop_back();
   } else {
-    index = std::uint32_t(slots_.size());
-    slots_.emplace_back();
+    index = slots_.Grow();
   }
   Slot& s = slots_[index];
   const std::uint32_t generation = s.generation;
@@ -56,6 +57,7 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {
+  Engine::BusyScope busy;
   {
     Slot& s = slots_[index];
     s.wait = Wait::None;
@@ -152,22 +154,6 @@ int RoutineScheduler::CountOwnedBy(const MonoBehaviour* owner) const {
     if (!slots_[i].stopRequested) ++count;
   return count;
 }
-
-void RoutineScheduler::Enqueue(std::vector<Entry>& list, std::uint32_t index, Wait wait) {
-  Slot& s = slots_[index];
-  s.wait = wait;
-  s.waitFrame = frame_;
-  list.push_back({index, s.generation});
-}
-
-bool RoutineScheduler::Current(const Entry& e, Wait wait) const {
-  const Slot& s = slots_[e.slot];
-  return s.inUse && s.generation == e.generation && s.wait == wait && !s.running && !s.stopRequested;
-}
-
-void RoutineScheduler::WaitNextFrame(std::uint32_t index) { Enqueue(nextFrame_, index, Wait::NextFrame); }
-
-void RoutineScheduler::WaitEndOfFrame(std::uint32_t index) { Enqueue(endOfFrame_, index, Wait::EndOfFrame); }
 
 void RoutineScheduler::WaitSeconds(std::uint32_t index, float seconds, bool realtime) {
   Enqueue(polled_, index, realtime ? Wait::RealSeconds : Wait::Seconds);

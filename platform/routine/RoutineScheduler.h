@@ -8,7 +8,7 @@
 
 #include <coroutine>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/routine/Routine.h"
@@ -39,8 +39,8 @@ class RoutineScheduler {
   void RunEndOfFrame();
 
   // Called by the awaiters of Routine.h.
-  void WaitNextFrame(std::uint32_t slot);
-  void WaitEndOfFrame(std::uint32_t slot);
+  void WaitNextFrame(std::uint32_t slot) { Enqueue(nextFrame_, slot, Wait::NextFrame); }
+  void WaitEndOfFrame(std::uint32_t slot) { Enqueue(endOfFrame_, slot, Wait::EndOfFrame); }
   void WaitSeconds(std::uint32_t slot, float seconds, bool realtime);
   void WaitCustom(std::uint32_t slot, CustomYieldInstruction* wait);
   void WaitAsync(std::uint32_t slot, AsyncOperation* operation);
@@ -74,16 +74,43 @@ class RoutineScheduler {
     std::uint32_t generation;
   };
 
+  // Slots in fixed chunks: they stay in place while routines start routines, and indexing is a
+  // shift and a mask.
+  class SlotStore {
+   public:
+    static constexpr std::uint32_t kChunkBits = 8;
+    static constexpr std::uint32_t kChunk = 1u << kChunkBits;
+    Slot& operator[](std::uint32_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    const Slot& operator[](std::uint32_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    std::uint32_t size() const { return size_; }
+    std::uint32_t Grow() {
+      if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+      return size_++;
+    }
+
+   private:
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::uint32_t size_ = 0;
+  };
+
   std::uint32_t Allocate(MonoBehaviour* owner, Routine::Handle handle);
   void Resume(std::uint32_t slot);
   void Finish(std::uint32_t slot);  // frees the frame, wakes waiters
-  void Enqueue(std::vector<Entry>& list, std::uint32_t slot, Wait wait);
-  bool Current(const Entry& e, Wait wait) const;
+  void Enqueue(std::vector<Entry>& list, std::uint32_t index, Wait wait) {
+    Slot& s = slots_[index];
+    s.wait = wait;
+    s.waitFrame = frame_;
+    list.push_back({index, s.generation});
+  }
+  bool Current(const Entry& e, Wait wait) const {
+    const Slot& s = slots_[e.slot];
+    return s.inUse && s.generation == e.generation && s.wait == wait && !s.running && !s.stopRequested;
+  }
   bool Ready(const Slot& s) const;
   void UnlinkOwner(std::uint32_t slot);
   void UnlinkWaiter(std::uint32_t slot);
 
-  std::deque<Slot> slots_;  // a deque keeps slots in place while routines start routines
+  SlotStore slots_;
   std::vector<std::uint32_t> free_;
   std::vector<Entry> nextFrame_, dueNextFrame_;
   std::vector<Entry> endOfFrame_, dueEndOfFrame_;
@@ -91,5 +118,13 @@ class RoutineScheduler {
   std::int32_t frame_ = -1;  // no frame begun yet
   int active_ = 0;
 };
+
+inline void Routine::NextFrameAwaiter::await_suspend(std::coroutine_handle<>) const {
+  promise->scheduler->WaitNextFrame(promise->slot);
+}
+
+inline void Routine::EndOfFrameAwaiter::await_suspend(std::coroutine_handle<>) const {
+  promise->scheduler->WaitEndOfFrame(promise->slot);
+}
 
 }  // namespace crisp::platform

@@ -12,8 +12,7 @@
 // A record with public OnBeforeSerialize() / OnAfterDeserialize() has them called before it is
 // written and after it is read, nested records included.
 //
-// Thread: any thread, as long as the registry is not being changed meanwhile (registration runs
-// at start-up on the main thread).
+// Thread: the main thread, like every registry lookup (lookups fill the registry's caches).
 
 #include <optional>
 #include <stdexcept>

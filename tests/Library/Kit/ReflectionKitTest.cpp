@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Library/Kit/ReflectionKit.h"
+#include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
 #include "platform/reflect/Reflect.h"
 
@@ -190,6 +191,21 @@ TEST_F(ReflectionKitTest, FailuresInsideMethodsAreLoggedAndTheCallerGoesOn) {
     EXPECT_FALSE(ReflectionKit::Call(&window, c.method, platform::Args(c.args)).has_value());
     EXPECT_EQ(capture.Texts(platform::LogType::Exception).size(), 1u);
   }
+}
+
+TEST_F(ReflectionKitTest, DispatchByNameAllocatesNothingOnceWarm) {
+  const Value sumArgs[] = {2, 3};
+  const Value textArgs[] = {std::string("a name longer than the small-string buffer")};
+  window.calls.reserve(64);
+  ReflectionKit::Call(&window, "Sum", sumArgs);  // builds the class's lookup cache
+  testing::AllocationCounter counter;
+  for (int i = 0; i < 10; ++i) {
+    ReflectionKit::Call(&window, "Sum", sumArgs);
+    ReflectionKit::HasMethod(&window, "Greet");
+    ReflectionKit::Invoke(&window, "Missing", textArgs);
+    ReflectionKit::GetField<int>(&window, "count");
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 TEST_F(ReflectionKitTest, MissingMembersAreSilent) {

@@ -45,6 +45,7 @@ class Dialog : public MonoBehaviour {
   GameObject* self = nullptr;
   std::vector<Button*> buttons;
   Note* note = nullptr;
+  WeakRef<Button> weakCancel;
   Vector3 offset;
   static void Register() {
     Reflect<Dialog>("Test.Dialog")
@@ -54,6 +55,7 @@ class Dialog : public MonoBehaviour {
         .Field<&Dialog::self>("self")
         .Field<&Dialog::buttons>("buttons")
         .Field<&Dialog::note>("note")
+        .Field<&Dialog::weakCancel>("weakCancel")
         .Field<&Dialog::offset>("offset");
   }
 };
@@ -63,6 +65,19 @@ class Marker : public MonoBehaviour {
   static void Register() { Reflect<Marker>("Test.Marker").Base<MonoBehaviour>(); }
 };
 
+// Loads another scene from its Awake, while its own scene is still being built.
+class Redirect : public MonoBehaviour {
+ public:
+  std::string next;
+  void Awake() override {
+    called = true;
+    result = SceneManager::LoadScene(next);
+  }
+  static inline bool called = false;
+  static inline Scene* result = nullptr;
+  static void Register() { Reflect<Redirect>("Test.Redirect").Base<MonoBehaviour>().Field<&Redirect::next>("next"); }
+};
+
 const char* kDialog = R"({
   "name": "WinDialog", "layer": 5,
   "rectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": {"x": 0, "y": 0}},
@@ -70,7 +85,7 @@ const char* kDialog = R"({
     {"type": "Test.Dialog", "fields": {
       "sure": {"$ref": "Frame/Buttons/Sure"}, "frame": {"$ref": "Frame"}, "self": {"$ref": ""},
       "buttons": [{"$ref": "Frame/Buttons/Sure"}, {"$ref": "Frame/Buttons/Cancel"}],
-      "note": {"$asset": "Notes/Hello"}, "offset": {"x": 1, "y": 2, "z": 3}, "unknownField": 5}}
+      "note": {"$asset": "Notes/Hello"}, "weakCancel": {"$ref": "Frame/Buttons/Cancel"}, "offset": {"x": 1, "y": 2, "z": 3}, "unknownField": 5}}
   ],
   "children": [
     {"name": "Frame", "transform": {"localPosition": [0, 10, 0], "localEulerAngles": [0, 0, 90]},
@@ -91,6 +106,7 @@ class AssetsTest : public testing::EngineFixture {
     Note::Register();
     Dialog::Register();
     Marker::Register();
+    Redirect::Register();
     gAwakes = 0;
     Resources::OverrideRoot(dir / "Resources");
     scenes = std::make_shared<PackagedScenes>(dir / "Scenes");
@@ -141,6 +157,7 @@ TEST_F(AssetsTest, TemplateLoadsWithoutHooksAndClonesWithEverythingResolved) {
   ASSERT_EQ(dialog->buttons.size(), 2u);
   EXPECT_EQ(dialog->buttons[0], dialog->sure);
   EXPECT_EQ(dialog->buttons[1]->label, "No");
+  EXPECT_EQ(dialog->weakCancel.get(), dialog->buttons[1]);
   EXPECT_FALSE(dialog->buttons[1]->enabled());
   ASSERT_NE(dialog->note, nullptr);
   EXPECT_EQ(dialog->note->text, "hi");
@@ -159,6 +176,7 @@ TEST_F(AssetsTest, WrittenTemplateReadsBackTheSame) {
   auto* dialog = again->GetComponent<Dialog>();
   EXPECT_EQ(dialog->sure->gameObject()->name(), "Sure");
   EXPECT_EQ(written["components"][0]["fields"]["note"]["$asset"], "Notes/Hello");
+  EXPECT_EQ(written["components"][0]["fields"]["weakCancel"]["$ref"], "Frame/Buttons/Cancel");
 }
 
 TEST_F(AssetsTest, TextAssetsSettingsAndTypeFilters) {
@@ -181,6 +199,17 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   Write("Resources/Broken/BadChildren.json", R"({"name": "x", "children": 5})");
   Write("Resources/Broken/UnknownType.json", R"({"name": "x", "components": [{"type": "No.Such"}]})");
   Write("Outside.txt", "secret");
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += R"({"name": "n", "children": [)";
+  deep += R"({"name": "leaf"})";
+  for (int i = 0; i < 300; ++i) deep += "]}";
+  Write("Resources/Broken/Deep.json", deep);
+  EXPECT_EQ(Resources::Load("Broken/Deep"), nullptr);
+  Write("Resources/Broken/Loop.json",
+        R"({"name": "loop", "components": [{"type": "Test.Dialog", "fields": {"self": {"$asset": "Broken/Loop"}}}]})");
+  auto* loop = Resources::Load<GameObject>("Broken/Loop");  // builds; the circular reference stays empty
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetComponent<Dialog>()->self, nullptr);
   EXPECT_EQ(Resources::Load("Broken/NotJson"), nullptr);
   EXPECT_EQ(Resources::Load("Broken/BadChildren"), nullptr);
   EXPECT_EQ(Resources::Load("../Outside"), nullptr);
@@ -188,7 +217,9 @@ TEST_F(AssetsTest, UnsafeOrBrokenDocumentsLoadNothingAndSayWhy) {
   auto* partial = Resources::Load<GameObject>("Broken/UnknownType");
   ASSERT_NE(partial, nullptr);  // the object builds, the unknown component is left out
   EXPECT_EQ(partial->componentCount(), 1);
-  EXPECT_EQ(log.Texts(LogType::Error).size(), 5u);
+  EXPECT_EQ(log.Texts(LogType::Error).size(), 8u);  // the loop: refused re-entry, then the empty reference
+  EXPECT_TRUE(log.ContainsPart("refers to itself"));
+  EXPECT_TRUE(log.ContainsPart("nested deeper"));
   EXPECT_TRUE(log.ContainsPart("Broken/BadChildren"));
   EXPECT_TRUE(log.ContainsPart("No.Such"));
 }
@@ -245,6 +276,20 @@ TEST_F(AssetsTest, UnknownSceneLeavesEverythingAloneAndAsyncStillCompletes) {
   EXPECT_TRUE(op->isDone());
   EXPECT_TRUE(plain);
   EXPECT_EQ(log.Texts(LogType::Error).size(), 3u);
+}
+
+TEST_F(AssetsTest, LoadingASceneFromAHookOfALoadingSceneWaitsForTheNextFrame) {
+  Write("Scenes/Hop.json", R"({"roots": [{"name": "A", "components": [{"type": "Test.Redirect", "fields": {"next": "Menu"}}]},
+                                        {"name": "B"}]})");
+  Write("Scenes/Menu.json", R"({"roots": [{"name": "MenuRoot"}]})");
+  Scene* hop = SceneManager::LoadScene("Hop");
+  ASSERT_NE(hop, nullptr);
+  EXPECT_TRUE(Redirect::called);
+  EXPECT_EQ(Redirect::result, nullptr);
+  EXPECT_EQ(hop->rootCount(), 2);  // built completely
+  StepFrame();
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Menu");
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
 }
 
 TEST_F(AssetsTest, WrittenSceneReadsBack) {

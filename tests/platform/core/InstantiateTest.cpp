@@ -30,6 +30,8 @@ class Panel : public MonoBehaviour {
   Transform* self = nullptr;          // the root's own transform
   GameObject* outside = nullptr;      // outside: kept as it is
   std::vector<Label*> labels;         // inside, in a list
+  WeakRef<Label> weakTitle;           // inside, through a weak handle
+  WeakRef<GameObject> weakOutside;    // outside, through a weak handle
   bool sawTitleInAwake = false;
   std::string titleTextInAwake;
 
@@ -48,7 +50,9 @@ class Panel : public MonoBehaviour {
         .Field<&Panel::body>("body")
         .Field<&Panel::self>("self")
         .Field<&Panel::outside>("outside")
-        .Field<&Panel::labels>("labels");
+        .Field<&Panel::labels>("labels")
+        .Field<&Panel::weakTitle>("weakTitle")
+        .Field<&Panel::weakOutside>("weakOutside");
   }
 };
 
@@ -91,6 +95,8 @@ class InstantiateTest : public testing::EngineFixture {
     panel->self = source->transform();
     panel->outside = other;
     panel->labels = {title, second};
+    panel->weakTitle = title;
+    panel->weakOutside = other;
   }
   GameObject* other = nullptr;
   GameObject* source = nullptr;
@@ -101,7 +107,7 @@ class InstantiateTest : public testing::EngineFixture {
 TEST_F(InstantiateTest, CopiesFieldsAndRepointsReferencesIntoTheClone) {
   GameObject* clone = Object::Instantiate(source);
   ASSERT_NE(clone, nullptr);
-  EXPECT_EQ(clone->name(), "Window(Clone)");
+  EXPECT_EQ(clone->name(), "Window");
   EXPECT_EQ(clone->layer(), 5);
   EXPECT_EQ(clone->hideFlags(), HideFlags::HideInHierarchy);
   EXPECT_EQ(clone->transform()->localPosition(), (Vector3{1, 2, 3}));
@@ -124,19 +130,20 @@ TEST_F(InstantiateTest, CopiesFieldsAndRepointsReferencesIntoTheClone) {
   EXPECT_EQ(copy->labels[0], copy->title);
   EXPECT_EQ(copy->labels[1], copyBody->gameObject()->GetComponent<Label>());
   EXPECT_FALSE(copy->labels[1]->enabled());
+  EXPECT_EQ(copy->weakTitle.get(), copy->title);
+  EXPECT_EQ(copy->weakOutside.get(), other);
   EXPECT_FALSE(copyBody->gameObject()->activeSelf());
   EXPECT_TRUE(copy->sawTitleInAwake);
   EXPECT_EQ(copy->titleTextInAwake, "hello");
   // The original is untouched.
   EXPECT_EQ(panel->title, title);
-  EXPECT_EQ(source->name(), "Window");
 }
 
 TEST_F(InstantiateTest, CloningAComponentReturnsTheMatchingComponentOfTheCopy) {
   Label* copyTitle = Object::Instantiate(title);
   ASSERT_NE(copyTitle, nullptr);
   EXPECT_NE(copyTitle, title);
-  EXPECT_EQ(copyTitle->gameObject()->name(), "Title(Clone)");
+  EXPECT_EQ(copyTitle->gameObject()->name(), "Title");
   EXPECT_EQ(copyTitle->text, "hello");
   EXPECT_EQ(copyTitle->transform()->parent(), nullptr);
 }
@@ -149,6 +156,10 @@ TEST_F(InstantiateTest, UnderAParentKeepsLocalValuesUnlessAskedForWorld) {
   EXPECT_EQ(local->transform()->localPosition(), (Vector3{1, 2, 3}));
   GameObject* world = Object::Instantiate(source, holder->transform(), true);
   EXPECT_EQ(world->transform()->position(), (Vector3{1, 2, 3}));
+  GameObject* placed = Object::Instantiate(source, Vector3{5, 6, 7}, Quaternion::Euler(0, 0, 90), holder->transform());
+  EXPECT_EQ(placed->transform()->parent(), holder->transform());
+  EXPECT_EQ(placed->transform()->position(), (Vector3{5, 6, 7}));
+  EXPECT_NEAR(placed->transform()->eulerAngles().z, 90, 1e-3);
 }
 
 TEST_F(InstantiateTest, UnregisteredComponentsAreLeftOutWithAnError) {
@@ -180,7 +191,7 @@ TEST_F(InstantiateTest, UiRectanglesAndSettingsAssetsAreCopied) {
   Tuning* tuningCopy = Object::Instantiate(tuning);
   ASSERT_NE(tuningCopy, nullptr);
   EXPECT_EQ(tuningCopy->speed, 3);
-  EXPECT_EQ(tuningCopy->name(), "Tuning(Clone)");
+  EXPECT_EQ(tuningCopy->name(), "Tuning");
 }
 
 TEST_F(InstantiateTest, CopyOfNullIsNullWithAnError) {

@@ -234,3 +234,32 @@ TEST_F(LifecycleTest, DisablingDuringUpdateSkipsNothingAndCallsNothingTwice) {
 
 }  // namespace
 }  // namespace crisp::platform
+
+namespace crisp::platform {
+namespace {
+
+class Quiet : public MonoBehaviour {};
+class OnlyLate : public MonoBehaviour {
+ public:
+  int lates = 0;
+  void LateUpdate() override { ++lates; }
+};
+
+TEST_F(LifecycleTest, HooksAClassDoesNotDefineLeaveTheFrameLists) {
+  auto* quiet = GameObject::Create("q")->AddComponent<Quiet>();
+  auto* late = GameObject::Create("l")->AddComponent<OnlyLate>();
+  StepFrame();
+  EXPECT_EQ(engine().behaviours().updatingCount(), 0u);
+  EXPECT_EQ(engine().behaviours().lateUpdatingCount(), 1u);
+  quiet->SetEnabled(false);
+  quiet->SetEnabled(true);
+  late->SetEnabled(false);
+  late->SetEnabled(true);
+  StepFrames(2);
+  EXPECT_EQ(engine().behaviours().updatingCount(), 0u);
+  EXPECT_EQ(engine().behaviours().lateUpdatingCount(), 1u);
+  EXPECT_EQ(late->lates, 3);
+}
+
+}  // namespace
+}  // namespace crisp::platform

@@ -177,6 +177,10 @@ TEST_F(ObjectTest, SendMessageReachesEveryComponentThatHasTheMethod) {
   go->AddComponent<Failing>();
   go->AddComponent<View>();
   auto* second = go->AddComponent<Receiver>();
+  auto* child = GameObject::Create("JSBridge");  // same name below a root: not a root
+  child->transform()->SetParent(GameObject::Create("Holder")->transform());
+  EXPECT_EQ(GameObject::FindRoot("JSBridge"), go);
+  EXPECT_EQ(GameObject::FindRoot("Missing"), nullptr);
   go->SendMessage("Notify", std::string("{\"handle\":1}"));
   go->SendMessage("Ping");
   go->SendMessage("Hidden", 7);
@@ -206,6 +210,76 @@ TEST(ObjectDeathTest, LayerOutOfRangeIsAContractViolation) {
   testing::EngineHarness harness;
   auto* go = GameObject::Create("a");
   EXPECT_DEATH(go->SetLayer(32), "a layer is 0 to 31");
+}
+
+}  // namespace
+}  // namespace crisp::platform
+
+namespace crisp::platform {
+namespace {
+
+class SelfDestroyer : public MonoBehaviour {
+ public:
+  enum class When { Awake, Update, Routine } when = When::Update;
+  int* afterwards = nullptr;
+  void Awake() override {
+    if (when == When::Awake) DestroyImmediate(gameObject());
+  }
+  void Update() override {
+    if (when == When::Update) {
+      DestroyImmediate(gameObject());
+      ++*afterwards;  // still inside the destroyed object's code
+    }
+    if (when == When::Routine) StartCoroutine(Later());
+  }
+
+ private:
+  Routine Later() {
+    co_await WaitForNextFrame{};
+    int* counter = afterwards;
+    DestroyImmediate(gameObject());
+    ++*counter;
+  }
+};
+
+class SelfDestroyTest : public testing::EngineFixture {};
+
+TEST_F(SelfDestroyTest, DestroyImmediateFromInsideTheObjectsOwnCodeIsSafe) {
+  int afterwards = 0;
+  auto* a = GameObject::Create("a");
+  auto* b = a->AddComponent<SelfDestroyer>();
+  b->afterwards = &afterwards;
+  WeakRef<GameObject> weak = a;
+  StepFrame();
+  EXPECT_FALSE(weak);
+  EXPECT_EQ(afterwards, 1);
+  EXPECT_EQ(engine().releasedPending(), 0);  // freed once the frame was over
+
+  auto* c = GameObject::Create("c");
+  auto* d = c->AddComponent<SelfDestroyer>();
+  d->when = SelfDestroyer::When::Routine;
+  d->afterwards = &afterwards;
+  WeakRef<GameObject> weakC = c;
+  StepFrames(3);
+  EXPECT_FALSE(weakC);
+  EXPECT_EQ(afterwards, 2);
+}
+
+TEST_F(SelfDestroyTest, ComponentDestroyingItsObjectInAwakeReturnsAReadableDeadComponent) {
+  auto* go = GameObject::Create("x");
+  WeakRef<GameObject> weak = go;
+  SelfDestroyer* b = nullptr;
+  {
+    // Awake of the default kind destroys the object before AddComponent returns.
+    struct Arm : SelfDestroyer {
+      Arm() { when = When::Awake; }
+    };
+    b = go->AddComponent<Arm>();
+  }
+  EXPECT_FALSE(weak);
+  EXPECT_FALSE(b->alive());  // the memory is kept until the end of the frame
+  StepFrame();
+  EXPECT_EQ(engine().releasedPending(), 0);
 }
 
 }  // namespace

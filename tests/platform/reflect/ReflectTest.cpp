@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -294,6 +295,8 @@ TEST_F(ReflectTest, FieldSetConvertsBetweenNumberKindsWithinRange) {
       {"u16", std::uint64_t{65535}, true},
       {"f", std::int64_t{3}, true},
       {"d", 2.5f, true},
+      {"f", 1e300, false},                      // beyond float: refused
+      {"f", std::numeric_limits<double>::infinity(), true},
       {"b", std::int64_t{1}, true},
       {"b", true, true},
       {"color", std::int64_t{2}, true},
@@ -319,6 +322,22 @@ TEST_F(ReflectTest, FieldSetConvertsBetweenNumberKindsWithinRange) {
   EXPECT_EQ(n.f, 3.0f);
 }
 
+TEST_F(ReflectTest, FieldsCopyBetweenObjectsOfADerivedType) {
+  Puppy from, to;
+  from.legs = 1;
+  from.name = "copied";
+  from.weight = 2.5;
+  for (const BoundField& f : TypeOf("Puppy").Members()) {
+    EXPECT_EQ(f.CopyValue(&to, &from), !f->IsProperty() && !f->IsStatic()) << f->Name();
+  }
+  EXPECT_EQ(to.legs, 1);
+  EXPECT_EQ(to.name, "copied");
+  EXPECT_EQ(to.weight, 2.5);
+  EXPECT_FALSE(TypeOf("Puppy").FindProperty("Legs")->CopyValue(&to, &from));
+  Numbers a, b;
+  EXPECT_FALSE(TypeOf("Numbers").FindField("fixed")->CopyValue(&b, &a));
+}
+
 TEST_F(ReflectTest, PointerFieldsTakeDerivedObjectsAndNone) {
   Numbers n;
   Puppy puppy;
@@ -332,6 +351,21 @@ TEST_F(ReflectTest, PointerFieldsTakeDerivedObjectsAndNone) {
   EXPECT_FALSE(animal->Set(&n, &unrelated));
   int notAnObject = 0;
   EXPECT_FALSE(animal->Set(&n, &notAnObject));
+}
+
+TEST_F(ReflectTest, EntriesSurviveRegistrationsOfOtherTypes) {
+  const Type& dog = TypeOf("Dog");
+  std::span<const BoundField> members = dog.Members();
+  const BoundField* legs = dog.FindField("legs");
+  struct Late {
+    int z = 0;
+  };
+  Reflect<Late>("Late").Field<&Late::z>("z");
+  EXPECT_EQ(dog.Members().size(), members.size());  // rebuilt after the registration
+  Dog d;
+  d.legs = 5;
+  EXPECT_EQ(std::any_cast<int>(legs->Get(&d)), 5);
+  EXPECT_EQ(members[0]->Name(), "legs");
 }
 
 TEST_F(ReflectTest, RegisteringAgainReplacesMembersAndKeepsTheType) {
