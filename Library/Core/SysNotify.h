@@ -2,6 +2,7 @@
 // (a 64-bit id), in subscription order.
 //
 // Use:
+//   - A service (MonoSingleton): reach it through SysNotify::Instance().
 //   - Main thread only, no locks; publishers on worker threads hand their messages over first.
 //   - Channels are created by the first AddObserver on their id and never removed. Publishing on an
 //     id without a channel disposes the record at once.
@@ -26,11 +27,12 @@
 
 #include "Library/Core/BetterList.h"
 #include "Library/Core/IObserver.h"
+#include "Library/Core/MonoSingleton.h"
 #include "Library/Core/NotifyMessage.h"
 
 namespace crisp {
 
-class SysNotify {
+class SysNotify : public MonoSingleton<SysNotify> {
  public:
   // The channel every framework publisher sends on.
   static constexpr int64_t NotifyIdSystem = 0;
@@ -40,9 +42,7 @@ class SysNotify {
   static constexpr int32_t DeadLoopLimit = 1002;
 
   SysNotify() = default;
-  ~SysNotify();
-  SysNotify(const SysNotify&) = delete;
-  SysNotify& operator=(const SysNotify&) = delete;
+  ~SysNotify() override;
 
   void AddObserver(int64_t id, IObserver* observer);
   void RemoveObserver(int64_t id, IObserver* observer);

@@ -18,7 +18,7 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
 
-// Accumulates a digest of one algorithm; the algorithm objects are OpenSSL's own statics.
+// Accumulates a digest of one algorithm.
 class Hasher {
  public:
   explicit Hasher(const EVP_MD* md) : ctx_(EVP_MD_CTX_new()) {
@@ -40,6 +40,27 @@ class Hasher {
  private:
   Context ctx_;
 };
+
+struct MdDeleter {
+  void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+};
+
+// Fetched once: an implicit fetch on every digest would look the algorithm up each time.
+EVP_MD* Fetched(const char* name) {
+  EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  if (!md) throw std::runtime_error(fmt::format("digest {} unavailable", name));
+  return md;
+}
+
+const EVP_MD* Md5Algorithm() {
+  static const std::unique_ptr<EVP_MD, MdDeleter> md(Fetched("MD5"));
+  return md.get();
+}
+
+const EVP_MD* Sha1Algorithm() {
+  static const std::unique_ptr<EVP_MD, MdDeleter> md(Fetched("SHA1"));
+  return md.get();
+}
 
 struct ByteFormat {
   bool hex = true;
@@ -70,19 +91,19 @@ ByteFormat ParseFormat(std::string_view format) {
 }  // namespace
 
 Md5Digest Md5(std::span<const std::uint8_t> bytes) {
-  Hasher hasher(EVP_md5());
+  Hasher hasher(Md5Algorithm());
   hasher.Update(bytes);
   return hasher.Final<16>();
 }
 
 Sha1Digest Sha1(std::span<const std::uint8_t> bytes) {
-  Hasher hasher(EVP_sha1());
+  Hasher hasher(Sha1Algorithm());
   hasher.Update(bytes);
   return hasher.Final<20>();
 }
 
 Md5Digest Md5OfFile(const std::string& path) {
-  Hasher hasher(EVP_md5());
+  Hasher hasher(Md5Algorithm());
   io::ReadChunks(path, [&](std::span<const std::uint8_t> chunk) { hasher.Update(chunk); });
   return hasher.Final<16>();
 }

@@ -33,6 +33,7 @@ void DirectoryKit::Delete(const std::string& name, bool recursive) {
 }
 
 bool DirectoryKit::Copy(const std::string& from, const std::string& to, bool over) {
+  bool complete = true;
   try {
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
@@ -46,12 +47,10 @@ bool DirectoryKit::Copy(const std::string& from, const std::string& to, bool ove
       if (!over && fs::exists(destination) && fs::last_write_time(destination) >= fs::last_write_time(source)) {
         continue;
       }
-      if (!FileKit::Copy(source, destination)) {
-        platform::Debug::LogError("Could not copy " + source + " to " + destination);
-        return false;
-      }
+      // FileKit.Copy reports its own failure; the other files are still copied.
+      if (!FileKit::Copy(source, destination)) complete = false;
     }
-    return true;
+    return complete;
   } catch (const std::exception& failure) {
     platform::Debug::LogError(failure.what());
   }

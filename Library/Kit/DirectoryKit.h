@@ -16,8 +16,10 @@ class DirectoryKit {
 
   // Copies every file below `from` to the same relative path below `to` (the relative part is
   // appended to `to` as text, with "/" separators). Unless `over`, a destination whose last write
-  // time is the same as or later than the source's is kept. The first failure stops the copy and
-  // is logged at level Error; the result says whether every file was handled.
+  // time is the same as or later than the source's is kept. A file that cannot be copied is
+  // reported by FileKit.Copy and the others are still copied; any other failure (listing `from`,
+  // reading times) stops the copy and is logged at level Error. The result says whether every
+  // file was handled.
   static bool Copy(const std::string& from, const std::string& to, bool over);
 
   // Replaces `to` with a copy of `from`, then deletes `from` — only once the copy is complete,

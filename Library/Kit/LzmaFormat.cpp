@@ -86,6 +86,10 @@ std::uint64_t GetLittleEndian(const std::uint8_t* at, int bytes) {
 
 }  // namespace
 
+std::int64_t SizeField(std::span<const std::uint8_t> file) {
+  return file.size() < HeaderSize ? UnknownSize : static_cast<std::int64_t>(GetLittleEndian(&file[5], 8));
+}
+
 std::uint64_t MaxDecodedSize(std::size_t compressedBytes) {
   return (static_cast<std::uint64_t>(compressedBytes) + 16) * MaxRatio;
 }
@@ -131,8 +135,7 @@ void Encode(std::span<const std::uint8_t> input, io::ByteOutput& output) {
 }
 
 std::uint64_t Decode(std::span<const std::uint8_t> file, const Sink& sink) {
-  std::uint64_t expected = file.size() >= HeaderSize ? GetLittleEndian(&file[5], 8) : 0;
-  SinkOutput output(sink, expected);
+  SinkOutput output(sink, static_cast<std::uint64_t>(SizeField(file)));
   return Decode(file, output);
 }
 
@@ -151,7 +154,7 @@ std::uint64_t Decode(std::span<const std::uint8_t> file, io::ByteOutput& output)
     throw std::runtime_error(fmt::format("LZMA properties lc {} lp {} are not supported", options.lc, options.lp));
   }
   std::uint32_t dictionary = static_cast<std::uint32_t>(GetLittleEndian(&file[1], 4));
-  std::int64_t size = static_cast<std::int64_t>(GetLittleEndian(&file[5], 8));
+  std::int64_t size = SizeField(file);
   std::span<const std::uint8_t> stream = file.subspan(HeaderSize);
 
   std::uint64_t bound = MaxDecodedSize(stream.size());

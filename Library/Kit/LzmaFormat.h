@@ -35,6 +35,10 @@ void Encode(std::span<const std::uint8_t> input, io::ByteOutput& output);
 std::uint64_t Decode(std::span<const std::uint8_t> file, const Sink& sink);
 std::uint64_t Decode(std::span<const std::uint8_t> file, io::ByteOutput& output);
 
+// The size field of a file image as written (UnknownSize when the image is shorter than the
+// header). Not validated: Decode decides whether the data can hold it.
+std::int64_t SizeField(std::span<const std::uint8_t> file);
+
 // Upper bound of what `compressedBytes` of stream can decode to. LZMA peaks a little above
 // 7000:1 on runs of one byte value; the bound leaves ample margin above that.
 std::uint64_t MaxDecodedSize(std::size_t compressedBytes);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs bench_kits against the peers (xz, md5sum) on files made here: a 64 MB mixed file for the
-# LZMA comparisons and a 256 MB file for MD5, in a temporary directory removed afterwards.
+# LZMA comparisons (its first 32 MB for encoding) and a 256 MB file for MD5, in a temporary
+# directory removed afterwards.
 set -euo pipefail
 program=${1:?usage: run.sh PATH-TO-bench_kits}
 work=$(mktemp -d "${TMPDIR:-/tmp}/crisp-bench-kits-XXXXXX")
@@ -34,5 +35,7 @@ with open(sys.argv[2], "wb") as f:
     for _ in range(256):
         f.write(os.urandom(1024 * 1024))
 PY
+
+head -c 33554432 "$work/mixed.bin" > "$work/mixed32.bin"
 
 KITS_BENCH_DIR="$work" "$program" "${@:2}"

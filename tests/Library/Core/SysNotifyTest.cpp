@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/AllocationCounter.h"
+#include "common/EngineFixture.h"
 #include "common/LogCapture.h"
 
 namespace crisp {
@@ -32,9 +33,16 @@ class Recorder : public IObserver {
   std::vector<std::string>* journal_;
 };
 
-class SysNotifyTest : public ::testing::Test {
+// A bus of its own on a fresh scene object (the service itself is one such component).
+SysNotify& NewBus() { return *platform::GameObject::CreateWith<SysNotify>("SysNotify"); }
+
+class SysNotifyTest : public testing::EngineFixture {
  protected:
-  SysNotify bus;
+  void SetUp() override {
+    EngineFixture::SetUp();
+    bus = &NewBus();
+  }
+  SysNotify* bus = nullptr;
   std::vector<std::string> journal;
   Recorder a{"A", &journal};
   Recorder b{"B", &journal};
@@ -43,72 +51,74 @@ class SysNotifyTest : public ::testing::Test {
 
 TEST_F(SysNotifyTest, NotifyWithoutChannelCreatesNoneAndReturnsTheRecordToItsPool) {
   NotifyMessage* record = NotifyMessage::Create("MsgOnStartLoading");
-  bus.Notify(42, record);
-  EXPECT_FALSE(bus.HasChannel(42));
+  bus->Notify(42, record);
+  EXPECT_FALSE(bus->HasChannel(42));
   // Disposed records keep their name until the next Create of their type overwrites it.
   EXPECT_EQ(record->name(), "MsgOnStartLoading");
   EXPECT_EQ(NotifyMessage::Create("Next"), record);
   EXPECT_EQ(record->name(), "Next");
   record->Dispose();
 
-  bus.Notify(42, "Untyped", 7);
+  bus->Notify(42, "Untyped", 7);
   auto* generic = NotifyMessageGenericT1::Create("Again", 8);
   EXPECT_EQ(ValueAs<int>(generic->arg1()), 8);
   generic->Dispose();
-  EXPECT_FALSE(bus.HasChannel(42));
+  EXPECT_FALSE(bus->HasChannel(42));
 }
 
 TEST_F(SysNotifyTest, DeliversInSubscriptionOrderOncePerEntry) {
-  bus.AddObserver(5, &a);
-  bus.AddObserver(5, &b);
-  bus.AddObserver(5, &a);
-  bus.Notify(5, "M1");
+  bus->AddObserver(5, &a);
+  bus->AddObserver(5, &b);
+  bus->AddObserver(5, &a);
+  bus->Notify(5, "M1");
   EXPECT_EQ(journal, (std::vector<std::string>{"A:M1", "B:M1", "A:M1"}));
 
   journal.clear();
-  bus.RemoveObserver(5, &a);  // only the first entry
-  bus.RemoveObserver(5, &c);  // not subscribed
-  bus.RemoveObserver(77, &a);  // no channel
-  bus.Notify(5, "M2");
+  bus->RemoveObserver(5, &a);  // only the first entry
+  bus->RemoveObserver(5, &c);  // not subscribed
+  bus->RemoveObserver(77, &a);  // no channel
+  bus->Notify(5, "M2");
   EXPECT_EQ(journal, (std::vector<std::string>{"B:M2", "A:M2"}));
 
   journal.clear();
-  bus.RemoveObserver(5, &a);
-  bus.RemoveObserver(5, &b);
+  bus->RemoveObserver(5, &a);
+  bus->RemoveObserver(5, &b);
   NotifyMessage* record = NotifyMessage::Create("M3");
-  bus.Notify(5, record);
-  EXPECT_TRUE(bus.HasChannel(5));
+  bus->Notify(5, record);
+  EXPECT_TRUE(bus->HasChannel(5));
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(NotifyMessage::Create("reused"), record);  // disposed after reaching nobody
   record->Dispose();
 }
 
 TEST_F(SysNotifyTest, PublishingOnTheSameChannelFromAnObserverIsQueued) {
-  bus.AddObserver(5, &a);
-  bus.AddObserver(5, &b);
-  bus.AddObserver(5, &c);
+  bus->AddObserver(5, &a);
+  bus->AddObserver(5, &b);
+  bus->AddObserver(5, &c);
   a.react = [&](NotifyMessage* m) {
     if (m->name() != "M1") return;
-    bus.Notify(5, "M2");
+    bus->Notify(5, "M2");
     journal.push_back("A:published");
   };
-  bus.Notify(5, "M1");
+  bus->Notify(5, "M1");
   EXPECT_EQ(journal, (std::vector<std::string>{"A:M1", "A:published", "B:M1", "C:M1", "A:M2", "B:M2", "C:M2"}));
 }
 
 TEST_F(SysNotifyTest, PublishingOnAnotherChannelFromAnObserverIsDeliveredAtOnce) {
-  bus.AddObserver(5, &a);
-  bus.AddObserver(5, &b);
-  bus.AddObserver(6, &c);
+  bus->AddObserver(5, &a);
+  bus->AddObserver(5, &b);
+  bus->AddObserver(6, &c);
   a.react = [&](NotifyMessage*) {
-    bus.Notify(6, "Other");
+    bus->Notify(6, "Other");
     journal.push_back("A:returned");
   };
-  bus.Notify(5, "M1");
+  bus->Notify(5, "M1");
   EXPECT_EQ(journal, (std::vector<std::string>{"A:M1", "C:Other", "A:returned", "B:M1"}));
 }
 
-TEST(SysNotifyReentrancyTest, ObserversChangingTheSubscriptionsDuringADelivery) {
+class SysNotifyReentrancyTest : public testing::EngineFixture {};
+
+TEST_F(SysNotifyReentrancyTest, ObserversChangingTheSubscriptionsDuringADelivery) {
   struct Observers {
     SysNotify& bus;
     Recorder& a;
@@ -151,7 +161,7 @@ TEST(SysNotifyReentrancyTest, ObserversChangingTheSubscriptionsDuringADelivery) 
        {"A:M", "B:M", "D:M"}, {"A:M", "B:M", "D:M"}},
   };
   for (const Case& k : cases) {
-    SysNotify bus;
+    SysNotify& bus = NewBus();
     std::vector<std::string> journal;
     Recorder a{"A", &journal}, b{"B", &journal}, c{"C", &journal}, d{"D", &journal};
     Observers o{bus, a, b, c, d};
@@ -173,18 +183,18 @@ TEST(SysNotifyReentrancyTest, ObserversChangingTheSubscriptionsDuringADelivery) 
 
 TEST_F(SysNotifyTest, AFailingObserverIsLoggedAndTheDeliveryGoesOn) {
   testing::LogCapture log;
-  bus.AddObserver(5, &a);
-  bus.AddObserver(5, &b);
+  bus->AddObserver(5, &a);
+  bus->AddObserver(5, &b);
   a.react = [](NotifyMessage* m) { throw std::runtime_error("observer broke on " + m->name()); };
   NotifyMessage* record = NotifyMessage::Create("M1");
-  bus.Notify(5, record);
+  bus->Notify(5, record);
   EXPECT_EQ(journal, (std::vector<std::string>{"A:M1", "B:M1"}));
   EXPECT_EQ(log.Texts(LogType::Error), (std::vector<std::string>{"observer broke on M1 "}));
   EXPECT_EQ(NotifyMessage::Create("x"), record);  // still disposed
   record->Dispose();
 
   a.react = [](NotifyMessage*) { throw 17; };
-  bus.Notify(5, "M2");
+  bus->Notify(5, "M2");
   EXPECT_EQ(log.Texts(LogType::Error).back(), "Unknown exception ");
   EXPECT_EQ(journal.back(), "B:M2");
 }
@@ -196,15 +206,15 @@ TEST_F(SysNotifyTest, AChannelKeptBusyIsCutAsADeadLoop) {
   bool answer = true;
   a.react = [&](NotifyMessage*) {
     ++seenA;
-    if (answer) bus.Notify(5, "Echo");
+    if (answer) bus->Notify(5, "Echo");
   };
   b.react = [&](NotifyMessage*) {
     ++seenB;
-    if (answer) bus.Notify(5, "Echo", seenB);
+    if (answer) bus->Notify(5, "Echo", seenB);
   };
-  bus.AddObserver(5, &a);
-  bus.AddObserver(5, &b);
-  bus.Notify(5, "Start");
+  bus->AddObserver(5, &a);
+  bus->AddObserver(5, &b);
+  bus->Notify(5, "Start");
   EXPECT_EQ(seenA, SysNotify::DeadLoopLimit);
   EXPECT_EQ(seenB, SysNotify::DeadLoopLimit);
   EXPECT_EQ(log.Texts(LogType::Error), (std::vector<std::string>{"May be in dead loop "}));
@@ -212,7 +222,7 @@ TEST_F(SysNotifyTest, AChannelKeptBusyIsCutAsADeadLoop) {
   // The channel is idle again: the dropped messages are gone, a new one is delivered normally.
   answer = false;
   journal.clear();
-  bus.Notify(5, "After");
+  bus->Notify(5, "After");
   EXPECT_EQ(journal, (std::vector<std::string>{"A:After", "B:After"}));
   EXPECT_EQ(log.Count(), 1u);
 }
@@ -232,11 +242,11 @@ TEST_F(SysNotifyTest, RecordsCarryTheirArguments) {
       seen.push_back(w->arg1() == &c ? "window c" : "?");
     }
   };
-  bus.AddObserver(SysNotify::NotifyIdSystem, &a);
-  bus.Notify(SysNotify::NotifyIdSystem, "Five", 1, std::string("two"), 3.0, true, &b);
-  bus.Notify(SysNotify::NotifyIdSystem, "Two", std::string("{\"handle\":"), std::string("\"x\"}"));
-  bus.Notify(SysNotify::NotifyIdSystem, NotifyMessageT1T2<int, std::string>::Create("Typed", 4, "four"));
-  bus.Notify(SysNotify::NotifyIdSystem, NotifyMessageT1<Recorder*>::Create("MsgOnOpenWindow", &c));
+  bus->AddObserver(SysNotify::NotifyIdSystem, &a);
+  bus->Notify(SysNotify::NotifyIdSystem, "Five", 1, std::string("two"), 3.0, true, &b);
+  bus->Notify(SysNotify::NotifyIdSystem, "Two", std::string("{\"handle\":"), std::string("\"x\"}"));
+  bus->Notify(SysNotify::NotifyIdSystem, NotifyMessageT1T2<int, std::string>::Create("Typed", 4, "four"));
+  bus->Notify(SysNotify::NotifyIdSystem, NotifyMessageT1<Recorder*>::Create("MsgOnOpenWindow", &c));
   EXPECT_EQ(seen, (std::vector<std::string>{"1two3.000000Tb", "{\"handle\":\"x\"}", "4four", "window c"}));
   EXPECT_EQ(SysNotify::NotifyIdReserve, 1000);
 }
@@ -266,8 +276,10 @@ TEST(NotifyMessageTest, EveryRecordTypeAndInstantiationHasItsOwnPool) {
     m->Dispose();
 }
 
-TEST(SysNotifyAllocationTest, PublishingAndDeliveringAllocateNothingOnceThePoolsAreWarm) {
-  SysNotify bus;
+class SysNotifyAllocationTest : public testing::EngineFixture {};
+
+TEST_F(SysNotifyAllocationTest, PublishingAndDeliveringAllocateNothingOnceThePoolsAreWarm) {
+  SysNotify& bus = *SysNotify::Instance();
   // Observers without a journal: the test's own bookkeeping must not allocate either.
   Recorder a{"A", nullptr}, b{"B", nullptr}, c{"C", nullptr}, d{"D", nullptr};
   bus.AddObserver(SysNotify::NotifyIdSystem, &a);

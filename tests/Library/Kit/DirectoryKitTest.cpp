@@ -66,13 +66,22 @@ TEST_F(DirectoryKitTest, MoveReplacesTheDestination) {
   EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
 }
 
-TEST_F(DirectoryKitTest, AFailedCopyIsLoggedAsErrorAndMoveKeepsTheSource) {
-  testing::WriteFileBytes(Make("dst"), ToBytes("a file where the directory should go"));
+TEST_F(DirectoryKitTest, FailedFilesDoNotStopTheCopyAndMoveKeepsTheSource) {
+  testing::WriteFileBytes(Make("dst/sub"), ToBytes("a file where a directory should go"));
   LogCapture log;
   EXPECT_FALSE(DirectoryKit::Copy(dir / "src", dir / "dst", true));
-  EXPECT_FALSE(log.Texts(platform::LogType::Error).empty());
-  DirectoryKit::Move(dir / "src", dir / "dst/inner");
+  EXPECT_EQ(Read("dst/a.txt"), "a");  // copied although the files below sub/ could not be
+  EXPECT_EQ(log.Texts(platform::LogType::Exception).size(), 2u);
+  DirectoryKit::Move(dir / "src", dir / "dst/sub/inner");
   EXPECT_EQ(Read("src/sub/b.txt"), "bb");
+}
+
+TEST_F(DirectoryKitTest, AMissingSourceIsLoggedAsError) {
+  LogCapture log;
+  EXPECT_FALSE(DirectoryKit::Copy(dir / "missing", dir / "dst", true));
+  ASSERT_EQ(log.Texts(platform::LogType::Error).size(), 1u);
+  EXPECT_NE(log.Texts(platform::LogType::Error)[0].find("missing"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "dst"));
 }
 
 TEST_F(DirectoryKitTest, SizesCreatesAndDeletes) {

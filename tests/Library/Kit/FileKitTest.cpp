@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "Library/Kit/FileIO.h"
 #include "Library/Kit/FileKit.h"
 #include "KitTestSupport.h"
 #include "common/LogCapture.h"
@@ -123,6 +124,23 @@ TEST(FileKitTest, HashesFilesAndBytesAsMd5sumDoes) {
   EXPECT_EQ(FileKit::ComputeHash(data, "x2"), expected);
   EXPECT_EQ(FileKit::ComputeHash(Bytes{}, "x2"), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(FileKit::ComputeHash(Bytes{}, "X2"), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+TEST(FileKitTest, ChunkedReadsDeliverTheWholeFileAndStopOnAFailingConsumer) {
+  TempDir dir;
+  Bytes data = testing::MixedData(5'500'000);
+  testing::WriteFileBytes(dir / "f", data);
+  Bytes seen;
+  io::ReadChunks(dir / "f", [&](std::span<const std::uint8_t> chunk) { seen.insert(seen.end(), chunk.begin(), chunk.end()); });
+  EXPECT_EQ(seen, data);
+
+  int calls = 0;
+  EXPECT_THROW(io::ReadChunks(dir / "f",
+                              [&](std::span<const std::uint8_t>) {
+                                if (++calls == 2) throw std::runtime_error("consumer gave up");
+                              }),
+               std::runtime_error);
+  EXPECT_EQ(calls, 2);  // the reader thread was stopped, not waited out
 }
 
 TEST(FileKitTest, HashOfAMissingFileIsEmptyAndLoggedAtLevelLog) {

@@ -36,6 +36,8 @@ TEST(StringKitTest, ToFileSizeRoundsTiesToEven) {
 
 TEST(StringKitTest, ToHMSAndToHM) {
   EXPECT_EQ(StringKit::ToHMS(65.0, "d"), "01:05");
+  EXPECT_EQ(StringKit::ToHMS(65, "d"), "01:05");
+  EXPECT_EQ(StringKit::ToHMS(std::chrono::seconds(65), "d"), "01:05");
   EXPECT_EQ(StringKit::ToHMS(1h + 2min + 5s, "d"), "01:02:05");
   EXPECT_EQ(StringKit::ToHMS(24h + 1h + 1min + 1s, "d"), "01d 01:01:01");
   EXPECT_EQ(StringKit::ToHMS(std::chrono::hours(24 * 123), "\xE5\xA4\xA9"), "123\xE5\xA4\xA9 00:00:00");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Library/Kit/RandomKit.h"
 #include "Library/Kit/TimeElapsed.h"
 #include "Library/Kit/WaitRunOnThread.h"
@@ -69,7 +71,10 @@ TEST_F(TimeElapsedTest, ARoutineResumesOnceTheWorkerIsDone) {
   EXPECT_FALSE(behaviour->resumed);
   testing::LogCapture log;
   release.Set();
-  for (int frame = 0; frame < 100000 && !behaviour->resumed; ++frame) StepFrame();
+  // Frames until the worker has finished, bounded in real time rather than in frames: a loaded
+  // machine may not schedule the worker for a while.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!behaviour->resumed && std::chrono::steady_clock::now() < deadline) StepFrame();
   EXPECT_TRUE(behaviour->resumed);
   EXPECT_EQ(behaviour->resumedWith, "late failure");
 }

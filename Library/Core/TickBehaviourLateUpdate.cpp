@@ -1,0 +1,21 @@
+#include "Library/Core/TickBehaviourLateUpdate.h"
+
+namespace crisp {
+
+TickBehaviourLateUpdate* TickBehaviourLateUpdate::Get(platform::GameObject* go, bool unscaleTime) {
+  TickBehaviourLateUpdate* behaviour = go->GetOrAddComponent<TickBehaviourLateUpdate>();
+  behaviour->unscaleTime = unscaleTime;
+  return behaviour;
+}
+
+TickBehaviourLateUpdate* TickBehaviourLateUpdate::Get(platform::Component* component, bool unscaleTime) {
+  return Get(component->gameObject(), unscaleTime);
+}
+
+TickLerpFloat* TickBehaviourLateUpdate::Lerp(float from, float to, float time, TickFloatCallback callback,
+                                             platform::Value userData, const platform::AnimationCurve* curve,
+                                             EvaluateMode evaluateMode) {
+  return Started(TickLerpFloat::Get(from, to, time, std::move(callback), std::move(userData), curve, evaluateMode));
+}
+
+}  // namespace crisp

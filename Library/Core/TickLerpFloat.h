@@ -1,0 +1,23 @@
+// TickLerpFloat: reports from + t × (to − from) every step for `duration` seconds, the last time
+// exactly `to` (see TickLerp). The callback must be set.
+#pragma once
+
+#include "Library/Core/TickLerp.h"
+
+namespace crisp {
+
+class TickLerpFloat : public TickLerp {
+ public:
+  static TickLerpFloat* Get(float from, float to, float duration, TickFloatCallback callback,
+                            platform::Value userData = {}, const platform::AnimationCurve* curve = nullptr,
+                            EvaluateMode evaluateMode = EvaluateMode::Stretch);
+
+  void Dispose() override;
+  bool OnTick(float delta) override;
+
+  TickFloatCallback callback;
+  float from = 0;
+  float to = 0;
+};
+
+}  // namespace crisp

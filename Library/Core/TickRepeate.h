@@ -1,0 +1,27 @@
+// TickRepeate: runs an inner tick `total` times, restarting it (OnLeave, then OnEnter) each time it
+// finishes; with total <= 0 it runs until removed. Owns the inner tick: disposing the repeat
+// disposes it. Leaving the repeat forwards OnLeave to the inner tick, so after a normal end the
+// inner tick is left a second time. Unlike other ticks, a disposed repeat keeps its handle.
+#pragma once
+
+#include <cstdint>
+
+#include "Library/Core/Tick.h"
+
+namespace crisp {
+
+class TickRepeate : public Tick {
+ public:
+  static TickRepeate* Get(Tick* tick, int32_t total);
+
+  void Dispose() override;
+  void OnEnter() override;
+  void OnLeave() override;
+  bool OnTick(float delta) override;
+
+  Tick* tick = nullptr;
+  int32_t total = 0;
+  int32_t times = 0;  // completed runs
+};
+
+}  // namespace crisp
