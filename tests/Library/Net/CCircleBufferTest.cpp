@@ -1,5 +1,6 @@
 #include "Library/Net/CCircleBuffer.h"
 
+#include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,22 @@ TEST(CCircleBuffer, PeekDrainsPacketsAcrossTheWrap) {
   EXPECT_EQ(ring.Peek(), (Bytes{7, 8, 9}));
   EXPECT_EQ(ring.Peek(), Sequence(6, 40));
   EXPECT_FALSE(ring.Peek());
+}
+
+TEST(CCircleBuffer, OnlyTheReturnedPayloadsAllocate) {
+  CCircleBuffer ring(1000);
+  const Bytes packet = Packet(96, Sequence(96, 3));
+  std::size_t payloads = 0;
+  crisp::testing::AllocationCounter counter;
+  for (int round = 0; round < 50; ++round) {  // the writes wrap many times
+    for (int i = 0; i < 7; ++i) ring.Write(packet.data(), static_cast<int>(packet.size()));
+    ring.Write(packet.data(), 50);  // half a packet stays behind for the next round
+    while (auto payload = ring.Peek()) ++payloads;
+    ring.Write(packet.data() + 50, static_cast<int>(packet.size()) - 50);
+    while (auto payload = ring.Peek()) ++payloads;
+  }
+  EXPECT_EQ(payloads, 400u);
+  EXPECT_EQ(counter.Allocations(), payloads);
 }
 
 TEST(CCircleBuffer, ZeroLengthIsSkippedWithAnError) {
