@@ -1,5 +1,9 @@
 #include "Library/Net/SysHttp.h"
 
+#include "Library/Net/ConnectionWS.h"
+#include "Library/Net/NetTypes.h"
+#include "platform/reflect/TypeRegistry.h"
+
 #include "common/EmbeddedHttpServer.h"
 #include "common/EngineFixture.h"
 #include "common/LogCapture.h"
@@ -40,6 +44,11 @@ class SysHttpTest : public crisp::testing::EngineFixture {
 };
 
 TEST_F(SysHttpTest, ServiceIsAHiddenObjectNamedAfterItsClass) {
+  RegisterNetTypes();
+  const auto& registry = platform::TypeRegistry::Instance();
+  ASSERT_NE(registry.FindByName("SysHttp"), nullptr);
+  ASSERT_NE(registry.FindByName("ConnectionWS"), nullptr);
+  EXPECT_TRUE(registry.FindByName("MonoBehaviour")->IsAssignableFrom(*registry.FindByName("ConnectionWS")));
   SysHttp* http = SysHttp::Instance();
   EXPECT_EQ(http->gameObject()->name(), "SysHttp");
   EXPECT_EQ(http->gameObject()->hideFlags(), platform::HideFlags::HideInHierarchy);
