@@ -63,6 +63,17 @@ TEST_F(WebRequestTest, GetFromNginxAsAwaitedByARoutine) {
   EXPECT_EQ(fetcher->request->GetResponseHeader("content-length"), "16");
 }
 
+TEST_F(WebRequestTest, HeadGivesHeadersWithoutABody) {
+  crisp::testing::NginxServer nginx;
+  nginx.WriteFile("big.bin", std::string(5000, 'z'));
+  auto request = WebRequest::Head(nginx.Url("/big.bin"));
+  ASSERT_TRUE(Finish(*request));
+  EXPECT_EQ(request->result(), WebRequestResult::Success);
+  EXPECT_EQ(request->GetResponseHeader("Content-Length"), "5000");
+  EXPECT_FALSE(request->GetResponseHeader("last-modified").empty());
+  EXPECT_TRUE(request->data().empty());
+}
+
 TEST_F(WebRequestTest, OutcomesAreClassified) {
   crisp::testing::NginxServer nginx;
   crisp::testing::TempDir packaged;
