@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -123,21 +124,25 @@ bool FileDownloader::StartDownload() {
     return false;
   }
 
+  // A server that ignores the range sends the whole file: appending it would corrupt the copy.
+  const bool append = from > 0 && response->IsPartial();
+  std::optional<LocalFile> file;
   try {
-    // A server that ignores the range sends the whole file: appending it would corrupt the copy.
-    const bool append = from > 0 && response->IsPartial();
-    LocalFile file(localFile, append);
-    std::vector<std::byte> buffer(ChunkSize);
-    try {
-      while (std::size_t count = response->Read(buffer.data(), buffer.size())) {
-        file.Write(buffer.data(), count);
-      }
-    } catch (const std::exception& failure) {
-      _error = failure.what();
+    file.emplace(localFile, append);
+  } catch (const std::exception& failure) {
+    // Nothing was transferred, so this is not reported as a (partial) success.
+    _error = failure.what();
+    return false;
+  }
+  std::vector<std::byte> buffer(ChunkSize);
+  try {
+    while (std::size_t count = response->Read(buffer.data(), buffer.size())) {
+      file->Write(buffer.data(), count);
     }
   } catch (const std::exception& failure) {
     _error = failure.what();
   }
+  file.reset();
   response->Close();
   _done = true;
   return true;

@@ -161,6 +161,13 @@ TEST_F(FileDownloaderNginx, HeadFailureReturnsFalseWithTheReason) {
   EXPECT_FALSE(fs::exists(local));
 }
 
+TEST_F(FileDownloaderNginx, UnwritableLocalFileIsAFailureNotATransfer) {
+  FileDownloader downloader = FileDownloader::Get(nginx.Url("/file.bin"), temp / "no-such-dir/file.bin");
+  EXPECT_FALSE(downloader.StartDownload());
+  EXPECT_FALSE(downloader.done());
+  EXPECT_EQ(downloader.error().rfind("Could not open ", 0), 0u) << downloader.error();
+}
+
 TEST_F(FileDownloaderNginx, EmptyRemoteFileGivesAnEmptyLocalFile) {
   nginx.WriteFile("empty.bin", "");
   WriteFile(local, "stale");
