@@ -3,6 +3,7 @@
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
+#include "Library/Net/NetTypes.h"
 #include "Library/Tween/TweenTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/CoreTypes.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkTypes() {
   RegisterTickTypes();
   RegisterTweenTypes();
   RegisterKitTypes();
+  RegisterNetTypes();
   FixedPointTypes::RegisterTypes();
 }
 

@@ -1,5 +1,3 @@
-#include "platform/websocket/AsioWarnings.h"  // first: see there
-
 #include "platform/websocket/NetworkThread.h"
 
 #include "platform/log/Debug.h"

@@ -1,5 +1,3 @@
-#include "platform/websocket/AsioWarnings.h"  // first: see there
-
 #include "platform/websocket/WebSocket.h"
 
 #include <curl/curl.h>

@@ -16,7 +16,7 @@ TEST(FrameworkTypesTest, EveryAreaIsRegisteredByTheOneCall) {
   const auto& registry = platform::TypeRegistry::Instance();
   for (const char* name : {"GameObject", "Transform", "RectTransform", "MonoBehaviour", "Image",
                            "Collider", "Trigger", "TweenScale", "TweenColor", "TickBehaviour",
-                           "TickBehaviourLateUpdate", "FixedPoint64", "FixedPointVector3"}) {
+                           "TickBehaviourLateUpdate", "FixedPoint64", "FixedPointVector3", "SysHttp", "ConnectionWS"}) {
     EXPECT_NE(registry.FindByName(name), nullptr) << name;
   }
 }

@@ -1,5 +1,3 @@
-#include "platform/websocket/AsioWarnings.h"  // first: see there
-
 #include "common/EmbeddedHttpServer.h"
 
 #include <arpa/inet.h>

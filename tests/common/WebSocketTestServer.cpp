@@ -1,5 +1,3 @@
-#include "platform/websocket/AsioWarnings.h"  // first: see there
-
 #include "common/WebSocketTestServer.h"
 
 #include <signal.h>
