@@ -17,7 +17,9 @@ SysNotify::NotifyChannel::~NotifyChannel() {
 }
 
 void SysNotify::NotifyChannel::RemoveObserver(IObserver* observer) {
-  if (observer == current) {
+  // Outside a walk there is no current observer: a null observer (never subscribed) matches
+  // nothing rather than raising the flag the next walk would act on.
+  if (observer == current && Walking()) {
     bCurrentElementRemoved = true;
     changed = true;
     return;
@@ -81,7 +83,7 @@ void SysNotify::NotifyChannel::Deliver(NotifyMessage* message) {
   current = nullptr;
 }
 
-inline void SysNotify::NotifyChannel::Notify(NotifyMessage* message) {
+[[gnu::always_inline]] inline void SysNotify::NotifyChannel::Notify(NotifyMessage* message) {
   // A delivery further up the call stack will reach this message after the ones before it.
   if (delivering) {
     messages.Add(message);
@@ -105,7 +107,7 @@ inline void SysNotify::NotifyChannel::Notify(NotifyMessage* message) {
   delivering = false;
 }
 
-inline SysNotify::NotifyChannel* SysNotify::FindChannel(int64_t id) {
+[[gnu::always_inline]] inline SysNotify::NotifyChannel* SysNotify::FindChannel(int64_t id) {
   if (lastChannel != nullptr && lastId == id) return lastChannel;
   auto it = id2channel.find(id);
   if (it == id2channel.end()) return nullptr;
@@ -128,7 +130,7 @@ int32_t SysNotify::ObserverCount(int64_t id) const {
   return it == id2channel.end() ? 0 : it->second.Count();
 }
 
-inline void SysNotify::Publish(int64_t id, NotifyMessage* message) {
+[[gnu::always_inline]] inline void SysNotify::Publish(int64_t id, NotifyMessage* message) {
   NotifyChannel* channel = FindChannel(id);
   if (channel == nullptr) {
     message->Dispose();
