@@ -247,6 +247,29 @@ TEST_F(SysNotifyTest, AChannelKeptBusyIsCutAsADeadLoop) {
   EXPECT_EQ(log.Count(), 1u);
 }
 
+TEST_F(SysNotifyTest, TheDeadLoopCutCountsEveryMessageOfOneDelivery) {
+  // A chains `length` messages in all, each published from inside the one before.
+  struct Case {
+    int length;
+    int delivered;
+    bool cut;
+  };
+  const Case cases[] = {{1001, 1001, false}, {1002, 1002, true}, {1003, 1002, true}};
+  for (const Case& k : cases) {
+    testing::LogCapture log;
+    SysNotify& own = NewBus();
+    int seen = 0;
+    a.react = [&](NotifyMessage*) {
+      if (++seen < k.length) own.Notify(5, "Next");
+    };
+    own.AddObserver(5, &a);
+    own.Notify(5, "Start");
+    EXPECT_EQ(seen, k.delivered) << k.length;
+    EXPECT_EQ(log.Count(), k.cut ? 1u : 0u) << k.length;
+    own.RemoveObserver(5, &a);
+  }
+}
+
 TEST_F(SysNotifyTest, RecordsCarryTheirArguments) {
   std::vector<std::string> seen;
   a.react = [&](NotifyMessage* m) {
