@@ -15,6 +15,8 @@
 // Main thread only: the pools take no locks.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,10 +43,45 @@ class NotifyMessage : public PooledRecord {
   const std::string& name() const { return name_; }
 
  protected:
-  // Writing into the kept string reuses its capacity: a warm record allocates nothing.
+  // Writing into the kept string reuses its capacity: a warm record allocates nothing. A record
+  // mostly gets back a name of the length it had (the same message again): then the characters are
+  // copied in place, inline, without a library call.
   void SetName(std::string_view name) {
-    name_.resize(name.size());
-    std::char_traits<char>::copy(name_.data(), name.data(), name.size());
+    const size_t n = name.size();
+    if (n == name_.size()) [[likely]] {
+      CopyChars(name_.data(), name.data(), n);
+      return;
+    }
+    name_.assign(name.data(), n);
+  }
+
+ private:
+  // Copies n characters with a few overlapping fixed-size moves (n <= 32) or memcpy. The source is
+  // either apart from the destination or the destination itself (a record renamed to its own
+  // name); the loads of each move come before its stores, so both cases are sound.
+  static void CopyChars(char* to, const char* from, size_t n) {
+    if (n >= 16) {
+      if (n > 32) [[unlikely]] {
+        std::memmove(to, from, n);
+        return;
+      }
+      Move<16>(to, from);
+      Move<16>(to + n - 16, from + n - 16);
+    } else if (n >= 8) {
+      Move<8>(to, from);
+      Move<8>(to + n - 8, from + n - 8);
+    } else if (n >= 4) {
+      Move<4>(to, from);
+      Move<4>(to + n - 4, from + n - 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+  template <size_t N>
+  static void Move(char* to, const char* from) {
+    char chunk[N];
+    std::memcpy(chunk, from, N);
+    std::memcpy(to, chunk, N);
   }
 
  private:

@@ -17,7 +17,9 @@ SysNotify::NotifyChannel::~NotifyChannel() {
 }
 
 void SysNotify::NotifyChannel::RemoveObserver(IObserver* observer) {
-  if (observer == current) {
+  // Outside a walk there is no current observer: a null observer (never subscribed) matches
+  // nothing rather than raising the flag the next walk would act on.
+  if (observer == current && Walking()) {
     bCurrentElementRemoved = true;
     changed = true;
     return;
@@ -37,76 +39,64 @@ void SysNotify::NotifyChannel::CutDeadLoop() {
   for (int32_t i = head; i < messages.Count(); ++i) delete messages[i];
 }
 
-void SysNotify::NotifyChannel::Deliver(NotifyMessage* message) {
-  // Walks by position. The list (its length, and its array, which may grow) is re-read whenever it
-  // changed during a call, so observers added during the walk are reached and removed ones are
-  // not; unchanged, it stays in registers. bCurrentElementRemoved is false before every call: it
-  // is only set during one and cleared when the removal it asks for is done. The failure guard
-  // sits outside the walk, which resumes after logging, so the walk itself carries no handler.
-  int32_t at = 0;
-  IObserver* const* slots = observers.Buffer();
-  int32_t count = observers.Count();
-  changed = false;
+void SysNotify::NotifyChannel::LogFailure() {
+  try {
+    throw;
+  } catch (const std::exception& failure) {
+    Log::Error(failure.what());
+  } catch (...) {
+    Log::Error("Unknown exception");
+  }
+}
+
+void SysNotify::NotifyChannel::ResumeWalk(NotifyMessage* message) {
   for (;;) {
-    bool failed = false;
-    try {
-      while (at < count) {
-        IObserver* observer = slots[at];
-        current = observer;
-        position = at;
-        observer->OnNotify(message);
-        if (changed) [[unlikely]] break;
-        ++at;
-      }
-    } catch (const std::exception& failure) {
-      Log::Error(failure.what());
-      failed = true;
-    } catch (...) {
-      Log::Error("Unknown exception");
-      failed = true;
-    }
-    if (!changed && !failed) break;
-    // After a change or a failure: the walk goes on from where `position` now stands.
+    // The walk goes on from where `position` now stands.
     changed = false;
-    at = position;
+    int32_t at = position;
     if (bCurrentElementRemoved) {
       bCurrentElementRemoved = false;
       observers.RemoveAt(at);
     } else {
       ++at;
     }
-    slots = observers.Buffer();
-    count = observers.Count();
+    IObserver* const* slots = observers.Buffer();
+    const int32_t count = observers.Count();
+    bool failed = false;
+    try {
+      for (; at < count; ++at) {
+        IObserver* observer = slots[at];
+        current = observer;
+        position = at;
+        observer->OnNotify(message);
+        if (changed) break;
+      }
+    } catch (...) {
+      LogFailure();
+      failed = true;
+    }
+    if (!changed && !failed) break;
   }
   current = nullptr;
 }
 
-inline void SysNotify::NotifyChannel::Notify(NotifyMessage* message) {
-  // A delivery further up the call stack will reach this message after the ones before it.
-  if (delivering) {
-    messages.Add(message);
-    return;
-  }
-  delivering = true;
-  int32_t delivered = 0;
-  for (NotifyMessage* next = message;;) {
+void SysNotify::NotifyChannel::DeliverQueued() {
+  int32_t delivered = 1;  // the message that started this delivery
+  do {
+    NotifyMessage* next = std::exchange(messages[head], nullptr);
+    ++head;
     Deliver(next);
     next->Dispose();
     if (++delivered == DeadLoopLimit) [[unlikely]] {
       CutDeadLoop();
       break;
     }
-    if (head == messages.Count()) break;
-    next = std::exchange(messages[head], nullptr);
-    ++head;
-  }
+  } while (head != messages.Count());
   messages.Clear();
   head = 0;
-  delivering = false;
 }
 
-inline SysNotify::NotifyChannel* SysNotify::FindChannel(int64_t id) {
-  if (lastChannel != nullptr && lastId == id) return lastChannel;
+SysNotify::NotifyChannel* SysNotify::LookUpChannel(int64_t id) {
   auto it = id2channel.find(id);
   if (it == id2channel.end()) return nullptr;
   lastId = id;
@@ -127,19 +117,6 @@ int32_t SysNotify::ObserverCount(int64_t id) const {
   auto it = id2channel.find(id);
   return it == id2channel.end() ? 0 : it->second.Count();
 }
-
-inline void SysNotify::Publish(int64_t id, NotifyMessage* message) {
-  NotifyChannel* channel = FindChannel(id);
-  if (channel == nullptr) {
-    message->Dispose();
-    return;
-  }
-  channel->Notify(message);
-}
-
-void SysNotify::Notify(int64_t id, NotifyMessage* message) { Publish(id, message); }
-
-void SysNotify::Notify(int64_t id, std::string_view name) { Publish(id, NotifyMessage::Create(name)); }
 
 void SysNotify::Notify(int64_t id, std::string_view name, NotifyArg arg1) {
   Publish(id, NotifyMessageGenericT1::Create(name, std::move(arg1)));

@@ -47,8 +47,11 @@ class SysNotify : public MonoSingleton<SysNotify> {
   void AddObserver(int64_t id, IObserver* observer);
   void RemoveObserver(int64_t id, IObserver* observer);
 
-  void Notify(int64_t id, NotifyMessage* message);
-  void Notify(int64_t id, std::string_view name);
+  // Inline, with the walk of an idle channel: the observer calls are made from the publisher's own
+  // code. What is rare (a change of the list during the walk, a failing observer, queued messages,
+  // a channel not seen last) is out of line.
+  void Notify(int64_t id, NotifyMessage* message) { Publish(id, message); }
+  void Notify(int64_t id, std::string_view name) { Publish(id, NotifyMessage::Create(name)); }
   void Notify(int64_t id, std::string_view name, NotifyArg arg1);
   void Notify(int64_t id, std::string_view name, NotifyArg arg1, NotifyArg arg2);
   void Notify(int64_t id, std::string_view name, NotifyArg arg1, NotifyArg arg2, NotifyArg arg3);
@@ -62,8 +65,6 @@ class SysNotify : public MonoSingleton<SysNotify> {
   int32_t ObserverCount(int64_t id) const;
 
  private:
-  // Its members are internal to the library (hidden): calls between them bind directly, without
-  // going through the dynamic linker's tables.
   class NotifyChannel {
    public:
     NotifyChannel() = default;
@@ -75,14 +76,62 @@ class SysNotify : public MonoSingleton<SysNotify> {
       observers.Add(observer);
       if (Walking()) changed = true;
     }
-    [[gnu::visibility("hidden")]] void RemoveObserver(IObserver* observer);
-    [[gnu::visibility("hidden")]] void Notify(NotifyMessage* message);
+    void RemoveObserver(IObserver* observer);
     int32_t Count() const { return observers.Count(); }
+
+    // A delivery further up the call stack will reach a message published now after the ones
+    // before it.
+    void Notify(NotifyMessage* message) {
+      if (delivering) [[unlikely]] {
+        messages.Add(message);
+        return;
+      }
+      delivering = true;
+      Deliver(message);
+      message->Dispose();
+      // Queued while delivering: [head, Count) wait their turn, after this first message.
+      if (head != messages.Count()) [[unlikely]] DeliverQueued();
+      delivering = false;
+    }
 
    private:
     bool Walking() const { return current != nullptr; }
-    [[gnu::visibility("hidden")]] void Deliver(NotifyMessage* message);
-    [[gnu::visibility("hidden"), gnu::cold]] void CutDeadLoop();
+
+    // Walks `observers` by position. Unchanged during the walk, the list (its array and length)
+    // stays in registers; a change (an observer added or removed, flagged by `changed`) or a
+    // failing observer hands the rest of the walk to ResumeWalk, which re-reads it.
+    // bCurrentElementRemoved is false before every call: it is only set during one and cleared
+    // when the removal it asks for is done.
+    void Deliver(NotifyMessage* message) {
+      IObserver* const* slots = observers.Buffer();
+      const int32_t count = observers.Count();
+      changed = false;
+      bool failed = false;
+      try {
+        for (int32_t at = 0; at < count; ++at) {
+          IObserver* observer = slots[at];
+          current = observer;
+          position = at;
+          observer->OnNotify(message);
+          if (changed) [[unlikely]] break;
+        }
+      } catch (...) {
+        LogFailure();
+        failed = true;
+      }
+      if (changed || failed) [[unlikely]] {
+        ResumeWalk(message);
+        return;
+      }
+      current = nullptr;
+    }
+    // The walk after a change or a failure at `position`, to its end.
+    void ResumeWalk(NotifyMessage* message);
+    // Logs the failure being handled: its message text, or that it is not a std::exception.
+    [[gnu::cold]] static void LogFailure();
+    // Delivers the queued messages in order, then empties the queue; cuts a dead loop.
+    [[gnu::cold]] void DeliverQueued();
+    [[gnu::cold]] void CutDeadLoop();
 
     BetterList<IObserver*> observers;
     // First-in first-out queue of the messages published while a delivery runs: [head, Count)
@@ -101,9 +150,20 @@ class SysNotify : public MonoSingleton<SysNotify> {
   };
 
   NotifyChannel& AddChannel(int64_t id) { return id2channel.try_emplace(id).first->second; }
-  [[gnu::visibility("hidden")]] void Publish(int64_t id, NotifyMessage* message);
+  void Publish(int64_t id, NotifyMessage* message) {
+    NotifyChannel* channel = FindChannel(id);
+    if (channel == nullptr) {
+      message->Dispose();
+      return;
+    }
+    channel->Notify(message);
+  }
   // The channel of `id`, or null; remembers the last one found (channels are never removed).
-  [[gnu::visibility("hidden")]] NotifyChannel* FindChannel(int64_t id);
+  NotifyChannel* FindChannel(int64_t id) {
+    if (lastChannel != nullptr && lastId == id) [[likely]] return lastChannel;
+    return LookUpChannel(id);
+  }
+  NotifyChannel* LookUpChannel(int64_t id);
 
   // Node-based: channels keep their address when other channels are added during a delivery.
   std::unordered_map<int64_t, NotifyChannel> id2channel;

@@ -184,6 +184,23 @@ TEST_F(SysNotifyReentrancyTest, ObserversChangingTheSubscriptionsDuringADelivery
   }
 }
 
+TEST_F(SysNotifyTest, RemovingANullObserverOutsideADeliveryChangesNothing) {
+  bus->AddObserver(5, &a);
+  bus->AddObserver(5, &b);
+  bus->AddObserver(5, &c);
+  bus->RemoveObserver(5, nullptr);  // idle: there is no current observer for it to match
+  bool first = true;
+  b.react = [&](NotifyMessage*) {
+    if (first) bus->RemoveObserver(5, &c);
+    first = false;
+  };
+  bus->Notify(5, "M");
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:M", "B:M"}));
+  journal.clear();
+  bus->Notify(5, "M");
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:M", "B:M"}));
+}
+
 TEST_F(SysNotifyTest, AFailingObserverIsLoggedAndTheDeliveryGoesOn) {
   testing::LogCapture log;
   bus->AddObserver(5, &a);
@@ -228,6 +245,29 @@ TEST_F(SysNotifyTest, AChannelKeptBusyIsCutAsADeadLoop) {
   bus->Notify(5, "After");
   EXPECT_EQ(journal, (std::vector<std::string>{"A:After", "B:After"}));
   EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(SysNotifyTest, TheDeadLoopCutCountsEveryMessageOfOneDelivery) {
+  // A chains `length` messages in all, each published from inside the one before.
+  struct Case {
+    int length;
+    int delivered;
+    bool cut;
+  };
+  const Case cases[] = {{1001, 1001, false}, {1002, 1002, true}, {1003, 1002, true}};
+  for (const Case& k : cases) {
+    testing::LogCapture log;
+    SysNotify& own = NewBus();
+    int seen = 0;
+    a.react = [&](NotifyMessage*) {
+      if (++seen < k.length) own.Notify(5, "Next");
+    };
+    own.AddObserver(5, &a);
+    own.Notify(5, "Start");
+    EXPECT_EQ(seen, k.delivered) << k.length;
+    EXPECT_EQ(log.Count(), k.cut ? 1u : 0u) << k.length;
+    own.RemoveObserver(5, &a);
+  }
 }
 
 TEST_F(SysNotifyTest, RecordsCarryTheirArguments) {
@@ -278,6 +318,31 @@ TEST(NotifyMessageTest, EveryRecordTypeAndInstantiationHasItsOwnPool) {
   EXPECT_NE(fresh, untyped);  // pool empty: a new record
   for (NotifyMessage* m : std::initializer_list<NotifyMessage*>{untyped, typedInt, typedLong, pair, triple, fresh})
     m->Dispose();
+}
+
+TEST(NotifyMessageTest, CreateOverwritesTheKeptNameWhateverItsLength) {
+  NotifyMessage* record = NotifyMessage::Create("");
+  record->Dispose();
+  // Lengths around every copy width, growing and shrinking, each twice (the second time the
+  // record already holds a name of that length).
+  const std::string names[] = {"", "a", "abc", "abcd", "abcdefg", "abcdefgh", "0123456789abcde",
+                               "0123456789abcdef", "0123456789abcdefg", "MsgOnSetLoadingProgress",
+                               std::string(31, 'x'), std::string(32, 'y'), std::string(33, 'z'),
+                               std::string(40, 'w'), "abc"};
+  for (const std::string& name : names) {
+    for (const char* variant : {"first", "again"}) {
+      std::string wanted = name;
+      if (std::string(variant) == "again" && !wanted.empty()) wanted.back() = '#';
+      NotifyMessage* m = NotifyMessage::Create(wanted);
+      EXPECT_EQ(m, record);
+      EXPECT_EQ(m->name(), wanted) << name.size() << " " << variant;
+      m->Dispose();
+    }
+  }
+  // Renamed to its own kept name.
+  NotifyMessage* m = NotifyMessage::Create(std::string_view(record->name()));
+  EXPECT_EQ(m->name(), "ab#");
+  m->Dispose();
 }
 
 class SysNotifyAllocationTest : public testing::EngineFixture {};
