@@ -32,6 +32,8 @@ inline void Compare(std::string metric, std::string ours, std::string peer) {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  // No colour codes: the RATIO lines that follow the table must start at the beginning of a line.
+  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
