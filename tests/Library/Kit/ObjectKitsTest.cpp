@@ -193,6 +193,10 @@ TEST(GizmosExtensionTest, CirclesAre360LinesInTheirColour) {
   platform::DebugLines::SetColor(platform::Color::green());
   GizmosExtension::DrawCircle({1, 2, 3}, 2.0f);
   const auto& lines = platform::DebugLines::Lines();
+#if defined(CRISP_SHIPPED)
+  EXPECT_TRUE(lines.empty()) << "the shipped build draws no debug lines";
+  return;
+#endif
   ASSERT_EQ(lines.size(), 360u);
   EXPECT_TRUE(Vector3::Approximately(lines.front().from, {1, 2, 5}));  // center + forward * radius
   EXPECT_TRUE(Vector3::Approximately(lines.back().to, lines.front().from, 1e-3f));
