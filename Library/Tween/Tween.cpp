@@ -57,7 +57,17 @@ void Tween::Backward(float dt) {
   Apply();
 }
 
-void Tween::Apply() { OnUpdate(curve.Evaluate(platform::CurveTime(animationMode, elapsed, duration, length))); }
+void Tween::Apply() {
+  // Stretch scales first and divides last (length × elapsed / duration); the ticks divide first, so
+  // the shared mapping serves Wrap only. A zero duration maps to the curve's end.
+  float t = 0;
+  if (animationMode == EvaluateMode::Stretch) {
+    t = duration > 0 ? length * elapsed / duration : length;
+  } else {
+    t = platform::CurveTime(animationMode, elapsed, duration, length);
+  }
+  OnUpdate(curve.Evaluate(t));
+}
 
 platform::RectTransform& Tween::RequireRect() const {
   if (rt == nullptr) throw std::logic_error(TypeName() + " on \"" + name() + "\" needs a RectTransform");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -89,6 +90,24 @@ TEST_F(TweenTest, TimingByModeDelayThresholdAndCurveMapping) {
     ASSERT_EQ(xs.size(), c.xs.size());
     for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 1e-4f) << c.what << ", frame " << i + 1;
     platform::Object::DestroyImmediate(tween->gameObject());
+  }
+}
+
+// Stretch maps `a` seconds to length × a / duration, in that order: a curve time rounded another way
+// differs in its last bits and so does the applied value.
+TEST_F(TweenTest, StretchMapsTimeAsLengthTimesElapsedOverDuration) {
+  const AnimationCurve curve = AnimationCurve::Linear(0, 0, 0.3f, 1);
+  TweenPosition* tween = Make<TweenPosition>([&](TweenPosition& t) {
+    t.to = {1, 0, 0};
+    t.duration = 0.7f;
+    t.curve = curve;
+  });
+  float elapsed = 0;
+  for (int frame = 1; frame <= 6; ++frame) {
+    StepFrame(0.1);
+    elapsed += std::min(0.33f, platform::Time::unscaledDeltaTime());
+    const volatile float scaled = 0.3f * elapsed;  // rounded before the division, as written
+    EXPECT_EQ(X(tween), curve.Evaluate(scaled / 0.7f)) << "frame " << frame;
   }
 }
 
