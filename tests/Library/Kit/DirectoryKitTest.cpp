@@ -64,6 +64,8 @@ TEST_F(DirectoryKitTest, MoveReplacesTheDestination) {
   EXPECT_FALSE(fs::exists(dir / "src"));
   EXPECT_FALSE(fs::exists(dir / "dst/stale.txt"));
   EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
+  DirectoryKit::Move(dir / "dst", dir / "./dst");  // onto itself: nothing to move, nothing lost
+  EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
 }
 
 TEST_F(DirectoryKitTest, FailedFilesDoNotStopTheCopyAndMoveKeepsTheSource) {
