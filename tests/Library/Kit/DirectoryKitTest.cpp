@@ -42,6 +42,8 @@ TEST_F(DirectoryKitTest, CopiesEveryFileToItsRelativePath) {
   EXPECT_EQ(Read("dst/a.txt"), "a");
   EXPECT_EQ(Read("dst/sub/b.txt"), "bb");
   EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
+  EXPECT_TRUE(DirectoryKit::Copy(dir / "dst", dir / "dst", true));  // onto itself: every file stays
+  EXPECT_EQ(Read("dst/sub/b.txt"), "bb");
 }
 
 TEST_F(DirectoryKitTest, WithoutOverKeepsDestinationsAsNewAsTheSource) {
