@@ -58,6 +58,9 @@ bool DirectoryKit::Copy(const std::string& from, const std::string& to, bool ove
 }
 
 void DirectoryKit::Move(const std::string& from, const std::string& to) {
+  // Deleting `to` first would delete the source when both name one directory: it is in place.
+  std::error_code unrelated;
+  if (fs::equivalent(from, to, unrelated)) return;
   if (IsDirectory(to)) Delete(to, true);
   if (!Copy(from, to, true)) return;
   if (IsDirectory(from)) Delete(from, true);

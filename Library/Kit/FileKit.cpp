@@ -27,6 +27,9 @@ template <typename Transfer>
 bool Replace(const std::string& from, const std::string& to, Transfer&& transfer) {
   return kit::Guarded(false, [&] {
     if (!io::FileExists(from)) return false;
+    // Deleting `to` first would delete the only copy when both name one file: it is in place.
+    std::error_code unrelated;
+    if (fs::equivalent(from, to, unrelated)) return true;
     if (io::FileExists(to)) fs::remove(to);
     io::CreateParentDirectory(to);
     transfer();

@@ -42,6 +42,8 @@ TEST_F(DirectoryKitTest, CopiesEveryFileToItsRelativePath) {
   EXPECT_EQ(Read("dst/a.txt"), "a");
   EXPECT_EQ(Read("dst/sub/b.txt"), "bb");
   EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
+  EXPECT_TRUE(DirectoryKit::Copy(dir / "dst", dir / "dst", true));  // onto itself: every file stays
+  EXPECT_EQ(Read("dst/sub/b.txt"), "bb");
 }
 
 TEST_F(DirectoryKitTest, WithoutOverKeepsDestinationsAsNewAsTheSource) {
@@ -63,6 +65,8 @@ TEST_F(DirectoryKitTest, MoveReplacesTheDestination) {
   DirectoryKit::Move(dir / "src", dir / "dst");
   EXPECT_FALSE(fs::exists(dir / "src"));
   EXPECT_FALSE(fs::exists(dir / "dst/stale.txt"));
+  EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
+  DirectoryKit::Move(dir / "dst", dir / "./dst");  // onto itself: nothing to move, nothing lost
   EXPECT_EQ(Read("dst/sub/src/c.txt"), "ccc");
 }
 

@@ -121,6 +121,18 @@ TEST(FileKitTest, MoveAndCopyReplaceTheDestinationAndMakeItsDirectory) {
   EXPECT_FALSE(fs::exists(dir / "moved/here"));
 }
 
+TEST(FileKitTest, MoveOrCopyOntoItselfKeepsTheFile) {
+  TempDir dir;
+  testing::WriteFileBytes(dir / "only", testing::ToBytes("the one copy"));
+  fs::create_symlink(dir / "only", dir / "alias");
+  for (const std::string& to : {dir / "only", dir / "./only", dir / "alias"}) {
+    EXPECT_TRUE(FileKit::Copy(dir / "only", to)) << to;
+    EXPECT_TRUE(FileKit::Move(dir / "only", to)) << to;
+    EXPECT_TRUE(FileKit::Move(to, dir / "only")) << to;
+    EXPECT_EQ(testing::ReadFileBytes(dir / "only"), testing::ToBytes("the one copy")) << to;
+  }
+}
+
 TEST(FileKitTest, LastWriteTimeIsLocalTicksSinceYearOne) {
   TempDir dir;
   testing::WriteFileBytes(dir / "f", Bytes{1});
