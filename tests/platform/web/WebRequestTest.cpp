@@ -195,6 +195,30 @@ TEST_F(WebRequestTest, CompletionOfADroppedRequestDoesNotFinishItsSuccessor) {
   EXPECT_EQ(successor->result(), WebRequestResult::ConnectionError);
 }
 
+// A completion callback may destroy the request that owns the operation; the callbacks after it
+// still get a live operation.
+TEST_F(WebRequestTest, CompletionCallbackMayDestroyTheRequest) {
+  crisp::testing::TempDir packaged;
+  {
+    std::ofstream(packaged / "a.txt") << "a";
+  }
+  auto request = WebRequest::Get("file://" + (packaged / "a.txt"));
+  std::weak_ptr<WebRequestAsyncOperation> watched = request->SendWebRequest();
+  std::vector<std::string> calls;
+  watched.lock()->OnCompleted([&](AsyncOperation&) {
+    calls.push_back("first");
+    request.reset();
+  });
+  watched.lock()->OnCompleted([&](AsyncOperation& operation) {
+    calls.push_back(watched.expired() ? "second after the operation was freed" : "second");
+    if (!watched.expired()) {
+      EXPECT_TRUE(operation.isDone());
+    }
+  });
+  ASSERT_TRUE(StepUntil([&] { return calls.size() == 2; }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(WebRequestTest, DisposeDropsSilentlyAndAbortCompletesWithAnError) {
   std::atomic<bool> release{false};
   EmbeddedHttpServer server([&](const EmbeddedHttpServer::Request&, EmbeddedHttpServer::Connection& connection) {
