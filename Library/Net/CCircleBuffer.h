@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace crisp {
@@ -20,7 +21,13 @@ class CCircleBuffer {
   // Appends buffer[0..count). Throws "Buffer not enough to write" when fewer than count bytes
   // are free.
   void Write(const std::uint8_t* buffer, int count);
-  void Write(const std::vector<std::uint8_t>& buffer, int count) { Write(buffer.data(), count); }
+  // Also throws std::out_of_range (changing nothing) when count is more than the vector holds.
+  void Write(const std::vector<std::uint8_t>& buffer, int count) {
+    if (count > 0 && static_cast<std::size_t>(count) > buffer.size()) {
+      throw std::out_of_range("Write count beyond the given bytes");
+    }
+    Write(buffer.data(), count);
+  }
 
   // Removes the first count stored bytes into buffer[0..count). Throws "Buff not enough to read"
   // when fewer are stored.

@@ -35,11 +35,14 @@ platform::Routine SysHttp::RequestRoutine() {
       continue;
     }
     WebRequest* request = requests.front().webRequest.get();
-    inFlight.Watch(request, request->SendWebRequest());
+    // The operation forgets its request when the request is destroyed, which tells a request
+    // dropped at quit apart from a newer one that may have been given the same address.
+    std::shared_ptr<platform::WebRequestAsyncOperation> operation = request->SendWebRequest();
+    inFlight.Watch(operation);
     co_await inFlight;
-    inFlight.Watch(nullptr, nullptr);
+    inFlight.Watch(nullptr);
     // The quit hook may have emptied the queue meanwhile; then this request is gone.
-    if (!IsHead(request)) continue;
+    if (operation->webRequest() == nullptr) continue;
     if (request->result() != platform::WebRequestResult::Success) Log::Error(request->error());
     if (requests.front().cb) {
       Callback cb = std::move(requests.front().cb);
@@ -50,20 +53,19 @@ platform::Routine SysHttp::RequestRoutine() {
         platform::Debug::LogException(std::current_exception());
       }
     }
-    if (!IsHead(request)) continue;  // quit inside the callback
+    if (operation->webRequest() == nullptr) continue;  // quit inside the callback
     request->DisposeUploadBody();
     request->Dispose();
     requests.pop_front();
   }
 }
 
-void SysHttp::InFlightWait::Watch(WebRequest* request, std::shared_ptr<platform::WebRequestAsyncOperation> operation) {
-  request_ = request;
+void SysHttp::InFlightWait::Watch(std::shared_ptr<platform::WebRequestAsyncOperation> operation) {
   operation_ = std::move(operation);
 }
 
 bool SysHttp::InFlightWait::keepWaiting() {
-  return operation_ && !operation_->isDone() && http_.IsHead(request_);
+  return operation_ && operation_->webRequest() != nullptr && !operation_->isDone();
 }
 
 void SysHttp::OnApplicationQuit() {

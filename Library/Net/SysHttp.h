@@ -60,22 +60,15 @@ class SysHttp : public MonoSingleton<SysHttp> {
   // routine never hangs on a request that will not complete.
   class InFlightWait final : public platform::CustomYieldInstruction {
    public:
-    explicit InFlightWait(SysHttp& http) : http_(http) {}
-    void Watch(platform::WebRequest* request, std::shared_ptr<platform::WebRequestAsyncOperation> operation);
+    void Watch(std::shared_ptr<platform::WebRequestAsyncOperation> operation);
     bool keepWaiting() override;
 
    private:
-    SysHttp& http_;
-    platform::WebRequest* request_ = nullptr;
     std::shared_ptr<platform::WebRequestAsyncOperation> operation_;
   };
 
-  bool IsHead(const platform::WebRequest* request) const {
-    return !requests.empty() && requests.front().webRequest.get() == request;
-  }
-
   std::deque<HttpRequest> requests;
-  InFlightWait inFlight{*this};
+  InFlightWait inFlight;
 };
 
 }  // namespace crisp

@@ -187,7 +187,9 @@ void WebRequest::Finish(int curlCode) {
     error_ = statusLine_.empty() ? "HTTP error " + std::to_string(responseCode_) : statusLine_;
   }
   transfer_.reset();
-  operation_->Complete();
+  // A completion callback may destroy this request, and with it the last owner of the operation.
+  std::shared_ptr<WebRequestAsyncOperation> operation = operation_;
+  operation->Complete();
 }
 
 void WebRequest::Abort() {
@@ -196,7 +198,8 @@ void WebRequest::Abort() {
   transfer_.reset();
   result_ = WebRequestResult::ConnectionError;
   error_ = "Request aborted";
-  operation_->Complete();
+  std::shared_ptr<WebRequestAsyncOperation> operation = operation_;
+  operation->Complete();
 }
 
 void WebRequest::Dispose() {

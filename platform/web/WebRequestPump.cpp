@@ -20,9 +20,11 @@ WebRequestPump::WebRequestPump() {
 }
 
 void WebRequestPump::Add(WebRequest* request, CURL* easy) {
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, request);
+  const std::uint64_t serial = ++lastSerial_;
+  // The serial travels as the handle's private pointer value; it is never dereferenced.
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(serial)));
   curl_multi_add_handle(multi_.get(), easy);
-  active_.push_back(request);
+  active_.push_back({request, serial});
   // Start the transfer now (connection, request bytes); completions are collected by Poll.
   int running = 0;
   if (!polling_) curl_multi_perform(multi_.get(), &running);
@@ -30,7 +32,7 @@ void WebRequestPump::Add(WebRequest* request, CURL* easy) {
 }
 
 void WebRequestPump::Remove(WebRequest* request, CURL* easy) {
-  auto it = std::find(active_.begin(), active_.end(), request);
+  auto it = std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.request == request; });
   if (it == active_.end()) return;
   active_.erase(it);
   curl_multi_remove_handle(multi_.get(), easy);
@@ -44,18 +46,19 @@ void WebRequestPump::Poll() {
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
-    void* owner = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
-    finished_.emplace_back(static_cast<WebRequest*>(owner), message->data.result);
+    char* serial = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &serial);
+    finished_.push_back({static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(serial)), message->data.result});
   }
   polling_ = false;
   // Completions run user code that may start, abort or dispose any request, so each one is
   // checked to be still in flight right before it is finished.
   while (!finished_.empty()) {
-    auto [request, code] = finished_.front();
+    const Finished done = finished_.front();
     finished_.erase(finished_.begin());
-    if (std::find(active_.begin(), active_.end(), request) == active_.end()) continue;
-    request->Finish(code);
+    auto it = std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.serial == done.serial; });
+    if (it == active_.end()) continue;
+    it->request->Finish(done.code);
   }
 }
 

@@ -4,7 +4,7 @@
 // any request is in flight, once at the start of every frame through the main-thread dispatcher.
 #pragma once
 
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "platform/web/Curl.h"
@@ -28,9 +28,21 @@ class WebRequestPump {
   WebRequestPump();
   void ScheduleFramePoll();
 
+  // Each transfer is known by its own number: a request freed during a completion may be
+  // followed by a new one at the same address, which a stale completion must not finish.
+  struct Active {
+    WebRequest* request;
+    std::uint64_t serial;
+  };
+  struct Finished {
+    std::uint64_t serial;
+    CURLcode code;
+  };
+
   curl::MultiHandle multi_;
-  std::vector<WebRequest*> active_;
-  std::vector<std::pair<WebRequest*, CURLcode>> finished_;
+  std::vector<Active> active_;
+  std::vector<Finished> finished_;
+  std::uint64_t lastSerial_ = 0;
   bool polling_ = false;
   bool framePollPosted_ = false;
 };

@@ -82,6 +82,7 @@ TEST(CCircleBuffer, FailedCallsChangeNothing) {
   Bytes copy(7, 0xEE);
   EXPECT_FALSE(ring.Copy(copy.data(), 7));
   EXPECT_EQ(copy, Bytes(7, 0xEE));
+  EXPECT_THROW(ring.Write(Bytes{1}, 2), std::out_of_range);  // never reads past the caller's bytes
   EXPECT_EQ(Read(ring, 6), Sequence(6, 0));
 }
 

@@ -146,5 +146,28 @@ TEST_F(SysHttpTest, QuitDropsTheQueueWithoutCallbacks) {
   ASSERT_TRUE(StepUntil([&] { return calls == 1; }));
 }
 
+TEST_F(SysHttpTest, RequestQueuedRightAfterTheQuitIsServed) {
+  std::atomic<bool> release{false};
+  EmbeddedHttpServer server([&](const EmbeddedHttpServer::Request& request, EmbeddedHttpServer::Connection& connection) {
+    if (request.target == "/slow") {
+      for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      connection.Close();
+      return;
+    }
+    connection.Write(EmbeddedHttpServer::Response("200 OK", "", "late"));
+  });
+  SysHttp* http = SysHttp::Instance();
+  std::vector<std::string> answers;
+  http->Get(server.Url("/slow"), [&](WebRequest& request) { answers.push_back("slow " + request.text()); });
+  ASSERT_TRUE(StepUntil([&] { return server.Requests().size() == 1; }));
+  engine().RunApplicationQuit();
+  release = true;  // the server answers one connection at a time
+  // Queued before the routine saw the drop; the new request may sit where the dropped one was.
+  http->Get(server.Url("/last"), [&](WebRequest& request) { answers.push_back(request.text()); });
+  ASSERT_TRUE(StepUntil([&] { return !answers.empty(); }));
+  EXPECT_EQ(answers, std::vector<std::string>{"late"});
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 }  // namespace
 }  // namespace crisp

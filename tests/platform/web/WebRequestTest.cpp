@@ -160,6 +160,65 @@ TEST_F(WebRequestTest, SeveralRequestsAdvanceTogetherWithoutBeingPolled) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(requests[i]->data().size(), 100u + i);
 }
 
+// Two completions collected in one pass: the first one's callback drops the second request and
+// starts another, which the allocator may place where the dropped one was. The stale completion
+// must not finish the new request.
+TEST_F(WebRequestTest, CompletionOfADroppedRequestDoesNotFinishItsSuccessor) {
+  std::atomic<bool> release{false};
+  EmbeddedHttpServer server([&](const EmbeddedHttpServer::Request&, EmbeddedHttpServer::Connection& connection) {
+    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    connection.Close();
+  });
+  crisp::testing::TempDir packaged;
+  {
+    std::ofstream(packaged / "a.txt") << "a";
+  }
+  std::unique_ptr<WebRequest> requests[2];
+  std::unique_ptr<WebRequest> successor;
+  const WebRequest* droppedAt = nullptr;
+  for (auto& request : requests) request = WebRequest::Get("file://" + (packaged / "a.txt"));
+  for (int i = 0; i < 2; ++i) {
+    requests[i]->SendWebRequest()->OnCompleted([&, other = 1 - i](AsyncOperation&) {
+      if (successor) return;
+      droppedAt = requests[other].get();
+      requests[other].reset();
+      successor = WebRequest::Get(server.Url("/slow"));
+      successor->SendWebRequest();
+    });
+  }
+  ASSERT_TRUE(StepUntil([&] { return successor != nullptr; }));
+  SCOPED_TRACE(successor.get() == droppedAt ? "successor took the dropped request's place" : "different place");
+  EXPECT_FALSE(successor->isDone());
+  EXPECT_EQ(successor->result(), WebRequestResult::InProgress);
+  release = true;
+  ASSERT_TRUE(StepUntil([&] { return successor->isDone(); }));
+  EXPECT_EQ(successor->result(), WebRequestResult::ConnectionError);
+}
+
+// A completion callback may destroy the request that owns the operation; the callbacks after it
+// still get a live operation.
+TEST_F(WebRequestTest, CompletionCallbackMayDestroyTheRequest) {
+  crisp::testing::TempDir packaged;
+  {
+    std::ofstream(packaged / "a.txt") << "a";
+  }
+  auto request = WebRequest::Get("file://" + (packaged / "a.txt"));
+  std::weak_ptr<WebRequestAsyncOperation> watched = request->SendWebRequest();
+  std::vector<std::string> calls;
+  watched.lock()->OnCompleted([&](AsyncOperation&) {
+    calls.push_back("first");
+    request.reset();
+  });
+  watched.lock()->OnCompleted([&](AsyncOperation& operation) {
+    calls.push_back(watched.expired() ? "second after the operation was freed" : "second");
+    if (!watched.expired()) {
+      EXPECT_TRUE(operation.isDone());
+    }
+  });
+  ASSERT_TRUE(StepUntil([&] { return calls.size() == 2; }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(WebRequestTest, DisposeDropsSilentlyAndAbortCompletesWithAnError) {
   std::atomic<bool> release{false};
   EmbeddedHttpServer server([&](const EmbeddedHttpServer::Request&, EmbeddedHttpServer::Connection& connection) {
