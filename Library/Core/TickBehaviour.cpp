@@ -3,9 +3,7 @@
 namespace crisp {
 
 TickBehaviour* TickBehaviour::Get(platform::GameObject* go, bool unscaleTime) {
-  TickBehaviour* behaviour = go->GetOrAddComponent<TickBehaviour>();
-  behaviour->unscaleTime = unscaleTime;
-  return behaviour;
+  return GetOn<TickBehaviour>(go, unscaleTime);
 }
 
 TickBehaviour* TickBehaviour::Get(platform::Component* component, bool unscaleTime) {

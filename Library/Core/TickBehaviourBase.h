@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Library/Core/Ticks.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/MonoBehaviour.h"
 
 namespace crisp {
@@ -57,6 +58,14 @@ class TickBehaviourBase : public platform::MonoBehaviour {
 
   // One step of the slot; the subclass calls it from its (late) frame update.
   void Step();
+
+  // The behaviour of kind T on `go` (added when missing), set to the given time source.
+  template <typename T>
+  static T* GetOn(platform::GameObject* go, bool unscaleTime) {
+    T* behaviour = go->GetOrAddComponent<T>();
+    behaviour->unscaleTime = unscaleTime;
+    return behaviour;
+  }
 
   template <typename T>
   T* Started(T* tick) {

@@ -3,9 +3,7 @@
 namespace crisp {
 
 TickBehaviourLateUpdate* TickBehaviourLateUpdate::Get(platform::GameObject* go, bool unscaleTime) {
-  TickBehaviourLateUpdate* behaviour = go->GetOrAddComponent<TickBehaviourLateUpdate>();
-  behaviour->unscaleTime = unscaleTime;
-  return behaviour;
+  return GetOn<TickBehaviourLateUpdate>(go, unscaleTime);
 }
 
 TickBehaviourLateUpdate* TickBehaviourLateUpdate::Get(platform::Component* component, bool unscaleTime) {
