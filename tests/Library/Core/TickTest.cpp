@@ -9,6 +9,7 @@
 #include "Library/Core/Ticks.h"
 #include "common/AllocationCounter.h"
 #include "common/EngineFixture.h"
+#include "common/FrameRecorder.h"
 #include "common/LogCapture.h"
 
 namespace crisp {
@@ -17,19 +18,7 @@ namespace {
 using platform::Value;
 using platform::Vector3;
 
-class TickTest : public testing::EngineFixture {
- public:
-  // Frame updates run so far in the current scenario (1-based in callbacks).
-  int update = 0;
-  std::vector<int> fired;
-  TickAction Record() {
-    return [this](const Value&) { fired.push_back(update); };
-  }
-  void Update(double dt) {
-    ++update;
-    StepFrame(dt);
-  }
-};
+class TickTest : public testing::FrameRecorder {};
 
 // One tick started by a factory, then frames of one length: at which updates its callback fires
 // and after which update it is gone from the scheduler (0: still running at the end).

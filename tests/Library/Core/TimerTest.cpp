@@ -7,6 +7,7 @@
 #include "Library/Core/SysTimer.h"
 #include "common/AllocationCounter.h"
 #include "common/EngineFixture.h"
+#include "common/FrameRecorder.h"
 #include "common/LogCapture.h"
 
 namespace crisp {
@@ -15,18 +16,7 @@ namespace {
 using platform::GameObject;
 using platform::Value;
 
-class TimerTest : public testing::EngineFixture {
- public:
-  int update = 0;
-  std::vector<int> fired;
-  TimerCallback Record() {
-    return [this](const Value&) { fired.push_back(update); };
-  }
-  void Update(double dt) {
-    ++update;
-    StepFrame(dt);
-  }
-};
+class TimerTest : public testing::FrameRecorder {};
 
 // One timer, then frames of one length: the updates in which it calls back and the update after
 // which it has ended (0: still running at the end).
