@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/core/Clock.h"
@@ -47,6 +49,16 @@ class EngineFixture : public ::testing::Test {
   void StepFrame(double dt = 1.0 / 60.0) { harness_->StepFrame(dt); }
   void StepFrames(int count, double dt = 1.0 / 60.0) { harness_->StepFrames(count, dt); }
   void AdvanceRealTime(double seconds) { harness_->AdvanceRealTime(seconds); }
+  // Steps frames of `dt` until `done` holds, for work that completes on other threads (network,
+  // workers); gives up after a generous bound of real time and returns false.
+  bool StepUntil(const std::function<bool()>& done, double dt = 1.0 / 60.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      StepFrame(dt);
+    }
+    return true;
+  }
   // Destroys the engine now (to test teardown hooks); later calls to engine() are invalid.
   void ShutDownEngine() { harness_.reset(); }
 

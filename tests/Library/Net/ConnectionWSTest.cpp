@@ -22,14 +22,7 @@ using crisp::testing::WebSocketTestServer;
 class ConnectionWSTest : public crisp::testing::EngineFixture {
  protected:
   // Steps frames without moving the manual clock until `done` (bounded in real time).
-  bool StepUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      StepFrame(0.0);
-    }
-    return true;
-  }
+  bool StepUntil(const std::function<bool()>& done) { return EngineFixture::StepUntil(done, 0.0); }
 
   ConnectionWS* ConnectTo(const std::string& address, int port, float timeout = 10) {
     ConnectionWS* connection = ConnectionWS::Get(timeout);

@@ -31,17 +31,7 @@ struct ReportRecord {
   int level = 0;
 };
 
-class SysHttpTest : public crisp::testing::EngineFixture {
- protected:
-  bool StepUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      StepFrame();
-    }
-    return true;
-  }
-};
+class SysHttpTest : public crisp::testing::EngineFixture {};
 
 TEST_F(SysHttpTest, ServiceIsAHiddenObjectNamedAfterItsClass) {
   RegisterNetTypes();

@@ -22,15 +22,6 @@ using crisp::testing::EmbeddedHttpServer;
 
 class WebRequestTest : public crisp::testing::EngineFixture {
  protected:
-  // Steps frames until `done` or a generous bound of real time.
-  bool StepUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      StepFrame();
-    }
-    return true;
-  }
   bool Finish(WebRequest& request) {
     auto operation = request.SendWebRequest();
     return StepUntil([&] { return operation->isDone(); });
