@@ -6,6 +6,7 @@
 #   tests/common/     shared fixtures, linked into every test
 #   bench/<suite>/    every .cpp is one Google Benchmark program bench_<suite>; optional extra.cmake
 #   app/<name>/       one executable <name>; optional extra.cmake with APP_TARGET set
+#   tools/<name>/     one command-line tool <name> (content tools), built like an application
 set(CRISP_SOURCE_DIRS platform Library Internal Bridge TelegramSDK FixedPointPhysics CrispRP TypeText)
 
 set(crisp_sources "")
@@ -30,8 +31,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/crisp-extra.cmake)
   include(${PROJECT_SOURCE_DIR}/cmake/crisp-extra.cmake)
 endif()
 
-# Applications.
-file(GLOB app_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/app/*)
+# Applications and tools.
+file(GLOB app_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/app/* ${PROJECT_SOURCE_DIR}/tools/*)
 foreach(app_dir IN LISTS app_dirs)
   if(IS_DIRECTORY ${app_dir})
     file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS ${app_dir}/*.cpp)
