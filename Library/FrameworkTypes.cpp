@@ -1,5 +1,6 @@
 #include "Library/FrameworkTypes.h"
 
+#include "Bridge/BridgeTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
@@ -21,6 +22,7 @@ void RegisterFrameworkTypes() {
   RegisterTweenTypes();
   RegisterKitTypes();
   RegisterNetTypes();
+  RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
 }
 
