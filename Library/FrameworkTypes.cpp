@@ -2,6 +2,7 @@
 
 #include "Bridge/BridgeTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
+#include "Library/Core/SysDebug.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkTypes() {
   platform::RegisterUITypes();
   platform::RegisterPhysicsTypes();
   RegisterTickTypes();
+  RegisterDebugTypes();
   RegisterTweenTypes();
   RegisterKitTypes();
   RegisterNetTypes();
