@@ -29,13 +29,13 @@ class FileKit {
   static bool Delete(const std::string& name);                        // false if it does not exist
   static bool Move(const std::string& from, const std::string& to);   // replaces `to`, makes its directory
   static bool Copy(const std::string& from, const std::string& to);   // likewise
-  static std::int64_t GetFileSize(const std::string& path);           // 0 if missing; throws on other failures
+  [[nodiscard]] static std::int64_t GetFileSize(const std::string& path);  // 0 if missing or unreadable
 
   // MD5 of the file, each digest byte written with `format` ("x2"); on failure the reason is
   // logged at level Log and the empty text returned.
   static std::string ComputeHash(const std::string& file, std::string_view format);
-  // MD5 of the bytes; throws std::invalid_argument for an unknown format.
-  static std::string ComputeHash(std::span<const std::uint8_t> bytes, std::string_view format);
+  // MD5 of the bytes; the empty text for an unknown format.
+  [[nodiscard]] static std::string ComputeHash(std::span<const std::uint8_t> bytes, std::string_view format);
 
   // The empty text (or nothing) for a missing file, without logging.
   static std::string ReadAllText(const std::string& path);
