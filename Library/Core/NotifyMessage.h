@@ -37,7 +37,7 @@ class NotifyMessage : public PooledRecord {
   NotifyMessage(const NotifyMessage&) = delete;
   NotifyMessage& operator=(const NotifyMessage&) = delete;
 
-  static NotifyMessage* Create(std::string_view name);
+  [[nodiscard]] static NotifyMessage* Create(std::string_view name);
   // Returns the record to the pool of its own type.
   virtual void Dispose();
 
@@ -99,7 +99,7 @@ struct NotifyTypedArgs;
 template <typename Family, typename... Args>
 class NotifyMessageWith : public NotifyMessage {
  public:
-  static NotifyMessageWith* Create(std::string_view name, Args... args) {
+  [[nodiscard]] static NotifyMessageWith* Create(std::string_view name, Args... args) {
     auto* record = RecordPool<NotifyMessageWith>::Take();
     record->SetName(name);
     record->Assign(std::index_sequence_for<Args...>{}, std::move(args)...);

@@ -29,7 +29,7 @@ class PooledTick : public Base {
 
  protected:
   // A record from the class's pool (or a new one) that has taken the next handle of SysTick.
-  static Derived* Take() {
+  [[nodiscard]] static Derived* Take() {
     Derived* tick = RecordPool<Derived>::Take();
     tick->TakeHandle();
     return tick;

@@ -8,7 +8,7 @@ namespace crisp {
 
 class TickDelay : public PooledTick<TickDelay> {
  public:
-  static TickDelay* Get(float dutaion, TickAction callback, platform::Value userData);
+  [[nodiscard]] static TickDelay* Get(float dutaion, TickAction callback, platform::Value userData);
 
   void OnEnter() override;
   bool OnTick(float delta) override;

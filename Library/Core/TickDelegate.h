@@ -8,7 +8,7 @@ namespace crisp {
 
 class TickDelegate : public PooledTick<TickDelegate> {
  public:
-  static TickDelegate* Get(TickSignal callback, platform::Value userData);
+  [[nodiscard]] static TickDelegate* Get(TickSignal callback, platform::Value userData);
 
   bool OnTick(float delta) override;
 

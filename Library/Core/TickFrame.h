@@ -10,7 +10,7 @@ namespace crisp {
 
 class TickFrame : public PooledTick<TickFrame> {
  public:
-  static TickFrame* Get(int32_t dutaion, TickAction callback, platform::Value userData);
+  [[nodiscard]] static TickFrame* Get(int32_t dutaion, TickAction callback, platform::Value userData);
 
   void OnEnter() override;
   bool OnTick(float delta) override;

@@ -10,7 +10,7 @@ namespace crisp {
 
 class TickLerpBezier : public PooledTick<TickLerpBezier, TickLerp> {
  public:
-  static TickLerpBezier* Get(const platform::Vector3& from, const platform::Vector3& middle,
+  [[nodiscard]] static TickLerpBezier* Get(const platform::Vector3& from, const platform::Vector3& middle,
                              const platform::Vector3& to, float duration, TickVector3Callback callback,
                              platform::Value userData = {}, const platform::AnimationCurve* curve = nullptr,
                              EvaluateMode evaluateMode = EvaluateMode::Stretch);

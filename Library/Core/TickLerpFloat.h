@@ -9,7 +9,7 @@ namespace crisp {
 
 class TickLerpFloat : public PooledTick<TickLerpFloat, TickLerp> {
  public:
-  static TickLerpFloat* Get(float from, float to, float duration, TickFloatCallback callback,
+  [[nodiscard]] static TickLerpFloat* Get(float from, float to, float duration, TickFloatCallback callback,
                             platform::Value userData = {}, const platform::AnimationCurve* curve = nullptr,
                             EvaluateMode evaluateMode = EvaluateMode::Stretch);
 

@@ -9,7 +9,7 @@ namespace crisp {
 
 class TickLerpVector3 : public PooledTick<TickLerpVector3, TickLerp> {
  public:
-  static TickLerpVector3* Get(const platform::Vector3& from, const platform::Vector3& to, float duration,
+  [[nodiscard]] static TickLerpVector3* Get(const platform::Vector3& from, const platform::Vector3& to, float duration,
                               TickVector3Callback callback, platform::Value userData = {},
                               const platform::AnimationCurve* curve = nullptr,
                               EvaluateMode evaluateMode = EvaluateMode::Stretch);

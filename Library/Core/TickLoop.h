@@ -9,7 +9,7 @@ namespace crisp {
 
 class TickLoop : public PooledTick<TickLoop> {
  public:
-  static TickLoop* Get(float interval, TickAction callback, platform::Value userData);
+  [[nodiscard]] static TickLoop* Get(float interval, TickAction callback, platform::Value userData);
 
   void OnEnter() override;
   bool OnTick(float delta) override;

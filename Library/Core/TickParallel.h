@@ -12,9 +12,9 @@ namespace crisp {
 
 class TickParallel : public PooledTick<TickParallel> {
  public:
-  static TickParallel* Get(std::span<Tick* const> ticks);
+  [[nodiscard]] static TickParallel* Get(std::span<Tick* const> ticks);
   template <typename... Ticks>
-  static TickParallel* Get(Tick* tick1, Ticks*... ticks) {
+  [[nodiscard]] static TickParallel* Get(Tick* tick1, Ticks*... ticks) {
     Tick* const all[] = {tick1, ticks...};
     return Get(std::span<Tick* const>(all));
   }

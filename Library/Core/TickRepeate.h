@@ -12,7 +12,7 @@ namespace crisp {
 
 class TickRepeate : public PooledTick<TickRepeate> {
  public:
-  static TickRepeate* Get(Tick* tick, int32_t total);
+  [[nodiscard]] static TickRepeate* Get(Tick* tick, int32_t total);
 
   void OnEnter() override;
   void OnLeave() override;

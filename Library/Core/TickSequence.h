@@ -15,9 +15,9 @@ namespace crisp {
 
 class TickSequence : public PooledTick<TickSequence> {
  public:
-  static TickSequence* Get(std::span<Tick* const> ticks);
+  [[nodiscard]] static TickSequence* Get(std::span<Tick* const> ticks);
   template <typename... Ticks>
-  static TickSequence* Get(Tick* tick1, Ticks*... ticks) {
+  [[nodiscard]] static TickSequence* Get(Tick* tick1, Ticks*... ticks) {
     Tick* const all[] = {tick1, ticks...};
     return Get(std::span<Tick* const>(all));
   }
