@@ -41,13 +41,13 @@ bool SysTimer::RemoveByHandle(BetterList<Timer*>& list, int64_t handle, Timer** 
   return false;
 }
 
-bool SysTimer::RemoveTimer(int64_t handle) {
-  if (currentElement != nullptr && currentElement->handle() == handle) {
+bool SysTimer::RemoveTimer(int64_t timerHandle) {
+  if (currentElement != nullptr && currentElement->handle() == timerHandle) {
     bCurrentElementRemoved = true;
     return true;
   }
   Timer* removed = nullptr;
-  if (RemoveByHandle(elements, handle, &removed) || RemoveByHandle(ticked, handle, &removed)) {
+  if (RemoveByHandle(elements, timerHandle, &removed) || RemoveByHandle(ticked, timerHandle, &removed)) {
     pool.Add(removed);
     return true;
   }

@@ -114,7 +114,6 @@ class Engine {
 
   void RunFrame(double unscaledDelta);
   void RunDeferredDestruction();
-  void RunPendingSceneLoads();
   void DestroyEverything();
   void EmptyGraveyard();
 
