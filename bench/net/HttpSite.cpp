@@ -1,5 +1,7 @@
 #include "HttpSite.h"
 
+#include "Library/Net/SysHttp.h"
+
 namespace crisp::bench {
 
 HttpSite& HttpSite::Shared() {
@@ -57,6 +59,27 @@ long FetchSequentially(CURLM* multi, int count, CurlWaiting waiting) {
     bytes += static_cast<long>(body.size());
   }
   return bytes;
+}
+
+void QueueSysHttpGets(int count, int& finished, int& failed, platform::Engine* stopping) {
+  const HttpSite& site = HttpSite::Shared();
+  SysHttp* http = SysHttp::Instance();
+  for (int i = 0; i < count; ++i) {
+    http->Get(site.Url(i), [&finished, &failed, count, stopping](platform::WebRequest& request) {
+      if (request.responseCode() != 200) ++failed;
+      if (++finished == count && stopping != nullptr) stopping->RequestStop(0);
+    });
+  }
+}
+
+platform::Engine& NetBenchEngine() {
+  static auto* engine = new platform::Engine();
+  return *engine;
+}
+
+CURLM* PeerMulti() {
+  static CURLM* multi = curl_multi_init();
+  return multi;
 }
 
 }  // namespace crisp::bench

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/NginxServer.h"
+#include "platform/core/Engine.h"
 
 namespace crisp::bench {
 
@@ -29,5 +30,15 @@ enum class CurlWaiting { Poll, Block };
 // handle per request as the engine makes (the multi handle keeps the connection); returns the body
 // bytes received, or -1 when a request failed.
 long FetchSequentially(CURLM* multi, int count, CurlWaiting waiting);
+
+// Queues `count` GETs of the site on SysHttp; the callback counts the finished ones into `finished`
+// and `failed` (any status but 200); when the last one is done it stops `stopping` if given.
+void QueueSysHttpGets(int count, int& finished, int& failed, platform::Engine* stopping);
+
+// One engine for the whole program (one may exist at a time), with its own steady clock.
+platform::Engine& NetBenchEngine();
+
+// The libcurl multi handle of the peer, shared by all its runs (it keeps the connection).
+CURLM* PeerMulti();
 
 }  // namespace crisp::bench

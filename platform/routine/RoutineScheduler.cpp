@@ -206,6 +206,7 @@ void RoutineScheduler::RunFrameWaits() {
     if (Current(e, Wait::NextFrame)) Resume(e.slot);
   dueNextFrame_.clear();
 
+  walkingPolled_ = true;
   polling_.clear();
   polling_.swap(polled_);
   for (const Entry& e : polling_) {
@@ -231,6 +232,31 @@ void RoutineScheduler::RunFrameWaits() {
     }
   }
   polling_.clear();
+  walkingPolled_ = false;
+}
+
+int RoutineScheduler::ResumeCompletedOperations() {
+  if (walkingPolled_) return 0;
+  walkingPolled_ = true;
+  int resumed = 0;
+  // A resumed routine that waits again lands in polled_, after this pass: each entry is seen once.
+  polling_.clear();
+  polling_.swap(polled_);
+  for (const Entry& e : polling_) {
+    const Slot& s = slots_[e.slot];
+    if (!s.inUse || s.generation != e.generation || s.stopRequested || s.running) continue;
+    if (s.wait != Wait::Seconds && s.wait != Wait::RealSeconds && s.wait != Wait::Custom && s.wait != Wait::Async)
+      continue;
+    if (s.wait == Wait::Async && s.operation->hasCompleted()) {
+      Resume(e.slot);
+      ++resumed;
+    } else {
+      polled_.push_back(e);
+    }
+  }
+  polling_.clear();
+  walkingPolled_ = false;
+  return resumed;
 }
 
 void RoutineScheduler::RunEndOfFrame() {

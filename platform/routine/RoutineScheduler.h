@@ -1,7 +1,8 @@
 // Runs the routines of one engine: which routine waits for what, and when it resumes.
 //
 // Main thread only. The engine calls BeginFrame at the start of a frame, RunFrameWaits after
-// Update and RunEndOfFrame after rendering. A routine stopped while it is running (it stops
+// Update and RunEndOfFrame after rendering; between frames, while its loop waits on the network,
+// ResumeCompletedOperations. A routine stopped while it is running (it stops
 // itself, or destroys its owner) is freed as soon as it next suspends. Steady state (routines
 // waiting and resuming) allocates nothing; starting one allocates its frame.
 #pragma once
@@ -37,6 +38,10 @@ class RoutineScheduler {
   void BeginFrame(std::int32_t frame);
   void RunFrameWaits();
   void RunEndOfFrame();
+  // Between frames: resumes the routines whose awaited async operation has completed meanwhile
+  // (asked through hasCompleted, so nothing is polled); the others keep waiting. Returns how many
+  // resumed. Does nothing while a pass over the waits is running.
+  int ResumeCompletedOperations();
 
   // Called by the awaiters of Routine.h.
   void WaitNextFrame(std::uint32_t slot) { Enqueue(nextFrame_, slot, Wait::NextFrame); }
@@ -118,6 +123,7 @@ class RoutineScheduler {
   std::vector<Entry> endOfFrame_, dueEndOfFrame_;
   std::vector<Entry> polled_, polling_;
   std::int32_t frame_ = -1;  // no frame begun yet
+  bool walkingPolled_ = false;  // a pass over polled_ is running
   int active_ = 0;
 };
 
