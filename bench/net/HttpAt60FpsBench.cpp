@@ -2,8 +2,10 @@
 // real loop at 60 frames per second, against in-process libcurl fetching the same URLs one after
 // another (blocking in curl's multi wait between polls). Whether sequential requests are bound by
 // the network or by the frame rate shows here: at one request per frame, 120 take 2 seconds.
-// Runs alternate (common/Paired.h).
+// The two run in rotation (common/Paired.h).
 #include <benchmark/benchmark.h>
+
+#include <stdexcept>
 
 #include "HttpSite.h"
 #include "common/Paired.h"
@@ -12,41 +14,39 @@
 
 namespace {
 
-using crisp::bench::Side;
-
 constexpr int RequestCount = 120;
-constexpr int Tries = 7;
 
-bool Ours(benchmark::State& state, double& frames) {
-  crisp::platform::Engine& engine = crisp::bench::NetBenchEngine();
-  engine.SetTargetFrameRate(60);
-  int finished = 0, failed = 0;
-  crisp::bench::QueueSysHttpGets(RequestCount, finished, failed, &engine);
-  const std::int32_t firstFrame = crisp::platform::Time::frameCount();
-  engine.Run();
-  frames = crisp::platform::Time::frameCount() - firstFrame;
-  if (failed > 0 || finished != RequestCount) state.SkipWithError("a SysHttp request failed");
-  return failed == 0 && finished == RequestCount;
+int lastFrames = 0;  // frames the last run of ours took (1: every request fit between two frames)
+
+crisp::bench::JobGroup& Group() {
+  static crisp::bench::JobGroup group(9, {
+      [] {
+        crisp::platform::Engine& engine = crisp::bench::NetBenchEngine();
+        engine.SetTargetFrameRate(60);
+        int finished = 0, failed = 0;
+        crisp::bench::QueueSysHttpGets(RequestCount, finished, failed, &engine);
+        const std::int32_t firstFrame = crisp::platform::Time::frameCount();
+        engine.Run();
+        lastFrames = crisp::platform::Time::frameCount() - firstFrame;
+        if (failed > 0 || finished != RequestCount) throw std::runtime_error("a SysHttp request failed");
+      },
+      [] {
+        if (crisp::bench::FetchSequentially(crisp::bench::PeerMulti(), RequestCount, crisp::bench::CurlWaiting::Block) < 0)
+          throw std::runtime_error("a libcurl request failed");
+      },
+  });
+  return group;
 }
 
-bool Peer(benchmark::State& state) {
-  if (crisp::bench::FetchSequentially(crisp::bench::PeerMulti(), RequestCount, crisp::bench::CurlWaiting::Block) >= 0)
-    return true;
-  state.SkipWithError("a libcurl request failed");
-  return false;
-}
-
-void At60Fps(benchmark::State& state, Side side) {
-  crisp::bench::HttpSite::Shared();
-  double frames = 0;
-  crisp::bench::Paired(state, side, Tries, [&] { return Ours(state, frames); }, [&state] { return Peer(state); });
-  // Frames the last run of ours took (1 when every request fits between two frames).
-  if (side == Side::Ours) state.counters["frames"] = frames;
+void BM_SysHttpAt60Fps(benchmark::State& state) {
+  Group().Report(state, 0);
+  state.counters["frames"] = lastFrames;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * RequestCount);
 }
-
-void BM_SysHttpAt60Fps(benchmark::State& state) { At60Fps(state, Side::Ours); }
-void BM_LibcurlAt60FpsPeer(benchmark::State& state) { At60Fps(state, Side::Peer); }
+void BM_LibcurlAt60FpsPeer(benchmark::State& state) {
+  Group().Report(state, 1);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * RequestCount);
+}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // 1,000 small GETs to nginx on loopback one after another through SysHttp, frames stepped back to
 // back, against in-process libcurl fetching the same URLs one after another through a multi
-// handle polled the same way (no blocking waits). Runs alternate (common/Paired.h).
+// handle polled the same way (no blocking waits). The two run in rotation (common/Paired.h).
 #include <benchmark/benchmark.h>
+
+#include <stdexcept>
 
 #include "HttpSite.h"
 #include "common/Paired.h"
@@ -9,35 +11,33 @@
 
 namespace {
 
-using crisp::bench::Side;
-
 constexpr int RequestCount = 1000;
-constexpr int Tries = 9;
 
-bool Ours(benchmark::State& state) {
-  crisp::platform::Engine& engine = crisp::bench::NetBenchEngine();
-  int finished = 0, failed = 0;
-  crisp::bench::QueueSysHttpGets(RequestCount, finished, failed, nullptr);
-  while (finished < RequestCount) engine.Step();
-  if (failed > 0) state.SkipWithError("a SysHttp request failed");
-  return failed == 0;
+crisp::bench::JobGroup& Group() {
+  static crisp::bench::JobGroup group(9, {
+      [] {
+        crisp::platform::Engine& engine = crisp::bench::NetBenchEngine();
+        int finished = 0, failed = 0;
+        crisp::bench::QueueSysHttpGets(RequestCount, finished, failed, nullptr);
+        while (finished < RequestCount) engine.Step();
+        if (failed > 0) throw std::runtime_error("a SysHttp request failed");
+      },
+      [] {
+        if (crisp::bench::FetchSequentially(crisp::bench::PeerMulti(), RequestCount, crisp::bench::CurlWaiting::Poll) < 0)
+          throw std::runtime_error("a libcurl request failed");
+      },
+  });
+  return group;
 }
 
-bool Peer(benchmark::State& state) {
-  if (crisp::bench::FetchSequentially(crisp::bench::PeerMulti(), RequestCount, crisp::bench::CurlWaiting::Poll) >= 0)
-    return true;
-  state.SkipWithError("a libcurl request failed");
-  return false;
-}
-
-void Sequential(benchmark::State& state, Side side) {
-  crisp::bench::HttpSite::Shared();
-  crisp::bench::Paired(state, side, Tries, [&state] { return Ours(state); }, [&state] { return Peer(state); });
+void BM_SysHttpSequential(benchmark::State& state) {
+  Group().Report(state, 0);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * RequestCount);
 }
-
-void BM_SysHttpSequential(benchmark::State& state) { Sequential(state, Side::Ours); }
-void BM_LibcurlSequential(benchmark::State& state) { Sequential(state, Side::Peer); }
+void BM_LibcurlSequential(benchmark::State& state) {
+  Group().Report(state, 1);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * RequestCount);
+}
 
 }  // namespace
 
