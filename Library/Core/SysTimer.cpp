@@ -66,18 +66,28 @@ void SysTimer::FrameUpdate(float delta) {
   if (elements.Count() == 0) return;
   while (elements.Count() > 0) {
     Timer* timer = elements.Pop();
-    currentElement = timer;
-    bCurrentElementRemoved = false;
     timer->elapsed -= delta;
-    if (timer->elapsed <= 0) timer->Invoke();
-    currentElement = nullptr;
-    if (timer->times == 0 || bCurrentElementRemoved) {
-      pool.Add(timer);
-    } else {
+    // Most timers are not due: they make no call, so nothing can change the lists or remove them
+    // meanwhile, and they move on without the bookkeeping of a call.
+    if (timer->elapsed > 0 && timer->times != 0) [[likely]] {
       ticked.Add(timer);
+      continue;
     }
+    FinishDueTimer(timer);
   }
   std::swap(elements, ticked);
+}
+
+void SysTimer::FinishDueTimer(Timer* timer) {
+  currentElement = timer;
+  bCurrentElementRemoved = false;
+  if (timer->elapsed <= 0) timer->Invoke();
+  currentElement = nullptr;
+  if (timer->times == 0 || bCurrentElementRemoved) {
+    pool.Add(timer);
+  } else {
+    ticked.Add(timer);
+  }
 }
 
 }  // namespace crisp

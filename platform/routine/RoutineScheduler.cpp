@@ -21,6 +21,17 @@ RoutineScheduler::~RoutineScheduler() {
   }
 }
 
+// Defined first, inline: it is the body of every per-frame resume.
+inline void RoutineScheduler::ResumeInPass(std::uint32_t index) {
+  // Slots never move (fixed chunks), so the reference outlives routines started inside.
+  Slot& s = slots_[index];
+  s.wait = Wait::None;
+  s.running = true;
+  s.handle.resume();
+  s.running = false;
+  if (s.handle.done() || s.stopRequested) [[unlikely]] Finish(index);
+}
+
 std::uint32_t RoutineScheduler::Allocate(MonoBehaviour* owner, Routine::Handle handle) {
   std::uint32_t index;
   if (!free_.empty()) {
@@ -58,16 +69,9 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
 
 void RoutineScheduler::Resume(std::uint32_t index) {
   Engine::BusyScope busy;
-  {
-    Slot& s = slots_[index];
-    s.wait = Wait::None;
-    s.running = true;
-    s.handle.resume();
-  }
-  Slot& s = slots_[index];
-  s.running = false;
-  if (s.handle.done() || s.stopRequested) Finish(index);
+  ResumeInPass(index);
 }
+
 
 void RoutineScheduler::Finish(std::uint32_t index) {
   Slot& s = slots_[index];
@@ -202,10 +206,12 @@ bool RoutineScheduler::Ready(const Slot& s) const {
 }
 
 void RoutineScheduler::RunFrameWaits() {
+  Engine::BusyScope busy;  // one for the pass, not one per routine
   for (const Entry& e : dueNextFrame_)
-    if (Current(e, Wait::NextFrame)) Resume(e.slot);
+    if (Current(e, Wait::NextFrame)) ResumeInPass(e.slot);
   dueNextFrame_.clear();
 
+  walkingPolled_ = true;
   polling_.clear();
   polling_.swap(polled_);
   for (const Entry& e : polling_) {
@@ -225,19 +231,46 @@ void RoutineScheduler::RunFrameWaits() {
       }
     }
     if (ready) {
-      Resume(e.slot);
+      ResumeInPass(e.slot);
     } else {
       polled_.push_back(e);
     }
   }
   polling_.clear();
+  walkingPolled_ = false;
+}
+
+int RoutineScheduler::ResumeCompletedOperations() {
+  if (walkingPolled_) return 0;
+  Engine::BusyScope busy;
+  walkingPolled_ = true;
+  int resumed = 0;
+  // A resumed routine that waits again lands in polled_, after this pass: each entry is seen once.
+  polling_.clear();
+  polling_.swap(polled_);
+  for (const Entry& e : polling_) {
+    const Slot& s = slots_[e.slot];
+    if (!s.inUse || s.generation != e.generation || s.stopRequested || s.running) continue;
+    if (s.wait != Wait::Seconds && s.wait != Wait::RealSeconds && s.wait != Wait::Custom && s.wait != Wait::Async)
+      continue;
+    if (s.wait == Wait::Async && s.operation->hasCompleted()) {
+      ResumeInPass(e.slot);
+      ++resumed;
+    } else {
+      polled_.push_back(e);
+    }
+  }
+  polling_.clear();
+  walkingPolled_ = false;
+  return resumed;
 }
 
 void RoutineScheduler::RunEndOfFrame() {
+  Engine::BusyScope busy;
   dueEndOfFrame_.clear();
   dueEndOfFrame_.swap(endOfFrame_);
   for (const Entry& e : dueEndOfFrame_)
-    if (Current(e, Wait::EndOfFrame)) Resume(e.slot);
+    if (Current(e, Wait::EndOfFrame)) ResumeInPass(e.slot);
   dueEndOfFrame_.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/web/WebRequestPump.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/thread/MainThreadDispatcher.h"
@@ -17,6 +18,23 @@ WebRequestPump::WebRequestPump() {
   curl::EnsureGlobalInit();
   multi_.reset(curl_multi_init());
   if (!multi_) throw std::runtime_error("libcurl could not create the request driver");
+  Engine::SetFrameGapWaiter(this);
+}
+
+WebRequestPump::~WebRequestPump() {
+  if (Engine::frameGapWaiter() == this) Engine::SetFrameGapWaiter(nullptr);
+}
+
+void WebRequestPump::WaitAndHandle(double seconds) {
+  if (polling_ || active_.empty()) return;
+  // A transfer may have ended inside the last perform (loopback answers that fast): its socket is
+  // gone, so the wait below would sleep the whole time with the completion unread.
+  if (Poll() > 0 || active_.empty()) return;
+  // Whole milliseconds, rounded up: a wait cut short would spin until the deadline.
+  const double ms = std::ceil(seconds * 1000.0);
+  const int timeout = ms <= 0 ? 0 : (ms >= 1e6 ? 1000000 : static_cast<int>(ms));
+  curl_multi_poll(multi_.get(), nullptr, 0, timeout, nullptr);
+  Poll();
 }
 
 void WebRequestPump::Add(WebRequest* request, CURL* easy) {
@@ -38,8 +56,8 @@ void WebRequestPump::Remove(WebRequest* request, CURL* easy) {
   curl_multi_remove_handle(multi_.get(), easy);
 }
 
-void WebRequestPump::Poll() {
-  if (polling_ || active_.empty()) return;
+int WebRequestPump::Poll() {
+  if (polling_ || active_.empty()) return 0;
   polling_ = true;
   int running = 0;
   curl_multi_perform(multi_.get(), &running);
@@ -53,13 +71,16 @@ void WebRequestPump::Poll() {
   polling_ = false;
   // Completions run user code that may start, abort or dispose any request, so each one is
   // checked to be still in flight right before it is finished.
+  int count = 0;
   while (!finished_.empty()) {
     const Finished done = finished_.front();
     finished_.erase(finished_.begin());
     auto it = std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.serial == done.serial; });
     if (it == active_.end()) continue;
     it->request->Finish(done.code);
+    ++count;
   }
+  return count;
 }
 
 void WebRequestPump::ScheduleFramePoll() {
