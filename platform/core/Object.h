@@ -127,4 +127,21 @@ class Object {
   std::shared_ptr<Liveness> liveness_;
 };
 
+// Who an object is, exactly: its instance id (0 for none). Equal for every handle of one object,
+// alive or gone, and never for two objects, even when a new one reuses a destroyed one's memory.
+// Compares with a pointer to an object by that object's id, so a list of handles can find the
+// entry of "this very object" (the pointer must not have been freed; a null pointer is none).
+class ObjectIdentity {
+ public:
+  constexpr ObjectIdentity() = default;
+  constexpr explicit ObjectIdentity(int64_t instanceId) : id_(instanceId) {}
+
+  constexpr int64_t value() const { return id_; }
+  friend constexpr bool operator==(ObjectIdentity a, ObjectIdentity b) = default;
+  friend bool operator==(ObjectIdentity a, const Object* b) { return a.id_ == (b ? b->GetInstanceID() : 0); }
+
+ private:
+  int64_t id_ = 0;
+};
+
 }  // namespace crisp::platform

@@ -42,9 +42,9 @@ class WeakRef {
   WeakRef& operator=(const WeakRef&) = default;
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  WeakRef(const WeakRef<U>& other) {  // NOLINT
+  WeakRef(const WeakRef<U>& other)  // NOLINT
+      : object_(other.get()), token_(other.token_) {  // a gone handle stays gone, with its identity
     EnsureAccess();
-    Reset(other.get());
   }
 
   WeakRef& operator=(T* object) {
@@ -70,14 +70,18 @@ class WeakRef {
   // True when the handle once pointed at an object that has since been destroyed.
   bool gone() const { return token_ && !token_->alive; }
 
-  // The instance id of the object it was pointed at, alive or not (so a destroyed entry can still
-  // be found and removed from a list); 0 for an empty handle.
-  int64_t identity() const { return token_ ? token_->instanceId : 0; }
+  // The object it was pointed at, alive or not (so a destroyed entry can still be found and
+  // removed from a list); none for an empty handle. `ref.identity() == object` finds an object's
+  // entry exactly.
+  ObjectIdentity identity() const { return ObjectIdentity(token_ ? token_->instanceId : 0); }
   friend bool operator==(const WeakRef& a, const WeakRef& b) { return a.identity() == b.identity(); }
   // Against a pointer: only a live object matches (a gone handle equals nullptr).
   friend bool operator==(const WeakRef& a, const T* b) { return a.get() == b; }
 
  private:
+  template <class U>
+  friend class WeakRef;
+
   T* Checked() const {
     T* object = get();
     if (object == nullptr) [[unlikely]] {
@@ -110,5 +114,5 @@ class WeakRef {
 
 template <class T>
 struct std::hash<crisp::platform::WeakRef<T>> {
-  size_t operator()(const crisp::platform::WeakRef<T>& r) const noexcept { return std::hash<int64_t>()(r.identity()); }
+  size_t operator()(const crisp::platform::WeakRef<T>& r) const noexcept { return std::hash<int64_t>()(r.identity().value()); }
 };

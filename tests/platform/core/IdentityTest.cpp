@@ -1,9 +1,11 @@
 // Object identity: weak handles tell a destroyed object from a new one that took its memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "common/EngineFixture.h"
 #include "platform/core/GameObject.h"
@@ -54,6 +56,11 @@ TEST_F(IdentityTest, AHandleOfADestroyedObjectIsNotTheObjectThatReusedItsAddress
   EXPECT_EQ(owners.size(), 2u);
   EXPECT_EQ(owners.erase(dead), 1u);
   EXPECT_EQ(owners.count(live), 1u);
+
+  // The registry's way to find an owner's entry by pointer picks the live object's entry only.
+  std::vector<WeakRef<Object>> entries{dead, live};
+  auto found = std::find_if(entries.begin(), entries.end(), [&](const WeakRef<Object>& e) { return e.identity() == second; });
+  EXPECT_EQ(found - entries.begin(), 1);
   Object::DestroyImmediate(second);
 }
 
@@ -64,15 +71,21 @@ TEST_F(IdentityTest, HandlesOfOneObjectAreEqualAcrossCopiesWideningAndDeath) {
   WeakRef<Object> widened = a;
   EXPECT_TRUE(a == b);
   EXPECT_EQ(widened.identity(), a.identity());
-  EXPECT_EQ(a.identity(), go->GetInstanceID());
+  EXPECT_EQ(a.identity().value(), go->GetInstanceID());
+  EXPECT_TRUE(a.identity() == go);
   Object::DestroyImmediate(go);
   EXPECT_TRUE(a == b);  // still one identity once gone
   EXPECT_EQ(widened.identity(), a.identity());
+  WeakRef<Object> widenedWhenGone = a;
+  EXPECT_TRUE(widenedWhenGone.gone());
+  EXPECT_EQ(widenedWhenGone.identity(), a.identity());
+  EXPECT_FALSE(a.identity() == GameObject::Create("b"));
 
   WeakRef<GameObject> empty;
   EXPECT_TRUE(empty == WeakRef<GameObject>(nullptr));
   EXPECT_FALSE(empty == a);
-  EXPECT_EQ(empty.identity(), 0);
+  EXPECT_EQ(empty.identity().value(), 0);
+  EXPECT_TRUE(empty.identity() == nullptr);
 }
 
 TEST(IdentityInstanceIds, IdsIncreaseAndAreNeverHandedOutTwice) {
