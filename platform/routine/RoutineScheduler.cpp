@@ -72,7 +72,6 @@ void RoutineScheduler::Resume(std::uint32_t index) {
   ResumeInPass(index);
 }
 
-
 void RoutineScheduler::Finish(std::uint32_t index) {
   Slot& s = slots_[index];
   if (s.running) {
@@ -190,6 +189,12 @@ void RoutineScheduler::BeginFrame(std::int32_t frame) {
   dueNextFrame_.swap(nextFrame_);
 }
 
+bool RoutineScheduler::StillPolled(const Entry& e) const {
+  const Slot& s = slots_[e.slot];
+  if (!s.inUse || s.generation != e.generation || s.stopRequested) return false;
+  return s.wait == Wait::Seconds || s.wait == Wait::RealSeconds || s.wait == Wait::Custom || s.wait == Wait::Async;
+}
+
 bool RoutineScheduler::Ready(const Slot& s) const {
   switch (s.wait) {
     case Wait::Seconds:
@@ -215,10 +220,8 @@ void RoutineScheduler::RunFrameWaits() {
   polling_.clear();
   polling_.swap(polled_);
   for (const Entry& e : polling_) {
+    if (!StillPolled(e)) continue;
     const Slot& s = slots_[e.slot];
-    if (!s.inUse || s.generation != e.generation || s.stopRequested) continue;
-    if (s.wait != Wait::Seconds && s.wait != Wait::RealSeconds && s.wait != Wait::Custom && s.wait != Wait::Async)
-      continue;
     bool ready = false;
     if (s.waitFrame < frame_) {
       try {
@@ -249,10 +252,8 @@ int RoutineScheduler::ResumeCompletedOperations() {
   polling_.clear();
   polling_.swap(polled_);
   for (const Entry& e : polling_) {
+    if (!StillPolled(e)) continue;
     const Slot& s = slots_[e.slot];
-    if (!s.inUse || s.generation != e.generation || s.stopRequested || s.running) continue;
-    if (s.wait != Wait::Seconds && s.wait != Wait::RealSeconds && s.wait != Wait::Custom && s.wait != Wait::Async)
-      continue;
     if (s.wait == Wait::Async && s.operation->hasCompleted()) {
       ResumeInPass(e.slot);
       ++resumed;

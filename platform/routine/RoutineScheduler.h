@@ -2,9 +2,9 @@
 //
 // Main thread only. The engine calls BeginFrame at the start of a frame, RunFrameWaits after
 // Update and RunEndOfFrame after rendering; between frames, while its loop waits on the network,
-// ResumeCompletedOperations. A routine stopped while it is running (it stops
-// itself, or destroys its owner) is freed as soon as it next suspends. Steady state (routines
-// waiting and resuming) allocates nothing; starting one allocates its frame.
+// ResumeCompletedOperations. A routine stopped while it is running (it stops itself, or destroys
+// its owner) is freed as soon as it next suspends. Steady state (routines waiting and resuming)
+// allocates nothing; starting one allocates its frame.
 #pragma once
 
 #include <coroutine>
@@ -119,6 +119,8 @@ class RoutineScheduler {
     const Slot& s = slots_[e.slot];
     return s.inUse && s.generation == e.generation && s.wait == wait && !s.running && !s.stopRequested;
   }
+  // The entry of polled_ still stands for the routine's current polled wait (stale otherwise).
+  bool StillPolled(const Entry& e) const;
   bool Ready(const Slot& s) const;
   void UnlinkOwner(std::uint32_t slot);
   void UnlinkWaiter(std::uint32_t slot);

@@ -1,8 +1,10 @@
 #include "platform/web/WebRequestPump.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/thread/MainThreadDispatcher.h"
 #include "platform/web/WebRequest.h"
@@ -30,10 +32,14 @@ void WebRequestPump::WaitAndHandle(double seconds) {
   // A transfer may have ended inside the last perform (loopback answers that fast): its socket is
   // gone, so the wait below would sleep the whole time with the completion unread.
   if (Poll() > 0 || active_.empty()) return;
-  // Whole milliseconds, rounded up: a wait cut short would spin until the deadline.
-  const double ms = std::ceil(seconds * 1000.0);
-  const int timeout = ms <= 0 ? 0 : (ms >= 1e6 ? 1000000 : static_cast<int>(ms));
-  curl_multi_poll(multi_.get(), nullptr, 0, timeout, nullptr);
+  // curl waits in whole milliseconds: the whole ones go to curl, so the frame is not overshot,
+  // and a last fraction is slept rather than spun away.
+  const double ms = std::floor(seconds * 1000.0);
+  if (ms >= 1) {
+    curl_multi_poll(multi_.get(), nullptr, 0, ms >= 1e6 ? 1000000 : static_cast<int>(ms), nullptr);
+  } else if (seconds > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
   Poll();
 }
 
