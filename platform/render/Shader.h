@@ -16,20 +16,19 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/graphics/RenderState.h"
 
 namespace crisp::platform {
 
-enum class CullMode : std::int32_t { Off = 0, Front = 1, Back = 2 };
-enum class CompareFunction : std::int32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
 // Host blend factor values (they are stored in float properties such as "_CameraSrcBlend").
-enum class BlendMode : std::int32_t {
+enum class BlendFactorCode : std::int32_t {
   Zero = 0, One = 1, DstColor = 2, SrcColor = 3, OneMinusDstColor = 4, SrcAlpha = 5,
   OneMinusSrcColor = 6, DstAlpha = 7, OneMinusDstAlpha = 8, SrcAlphaSaturate = 9, OneMinusSrcAlpha = 10,
 };
 
 // A blend factor fixed in the pass, or read from a global float property when it draws.
 struct BlendFactor {
-  BlendMode constant = BlendMode::One;
+  BlendFactorCode constant = BlendFactorCode::One;
   int propertyId = 0;  // non-zero: the global float of that id decides
 };
 
@@ -41,10 +40,10 @@ struct ShaderPass {
   std::vector<std::string> keywords;  // keywords this pass has variants for
   CullMode cull = CullMode::Back;
   bool zWrite = true;
-  CompareFunction zTest = CompareFunction::LessEqual;
+  CompareFunc zTest = CompareFunc::LessEqual;
   bool blend = false;
-  BlendFactor srcBlend{BlendMode::One, 0};
-  BlendFactor dstBlend{BlendMode::Zero, 0};
+  BlendFactor srcBlend{BlendFactorCode::One, 0};
+  BlendFactor dstBlend{BlendFactorCode::Zero, 0};
   bool colorMask = true;  // false: depth only
 
   // The tag's value; empty when the pass has no such tag.

@@ -1,0 +1,19 @@
+#include "CrispRP/CrispRenderPipelineAsset.h"
+
+#include <algorithm>
+
+#include "CrispRP/CrispRenderPipeline.h"
+
+namespace crisp {
+
+std::unique_ptr<platform::RenderPipeline> CrispRenderPipelineAsset::CreatePipeline() {
+  return std::make_unique<CrispRenderPipeline>(this);
+}
+
+void CrispRenderPipelineAsset::OnAfterDeserialize() {
+  shadowSettings.SetCascadeCount(shadowSettings.cascadeCount);
+  additionalLightSettings.perObjectLimit = std::clamp(additionalLightSettings.perObjectLimit, 0, 8);
+  qualitySettings.renderScale = std::clamp(qualitySettings.renderScale, 0.1f, 2.0f);
+}
+
+}  // namespace crisp
