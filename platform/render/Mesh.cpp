@@ -17,11 +17,12 @@ void AddQuad(Mesh& m, Vector3 origin, Vector3 u, Vector3 v, Vector3 normal) {
     m.normals.push_back(normal);
     m.uv.push_back(uvs[i]);
   }
-  // Counter-clockwise seen from the side the normal points to.
-  const bool ccw = Vector3::Dot(Vector3::Cross(u, v), normal) > 0;
+  // The world is left-handed (x right, y up, z forward): front faces wind clockwise seen from the
+  // side their normal points to, which the view's mirror turns counter-clockwise on screen.
+  const bool rightHanded = Vector3::Dot(Vector3::Cross(u, v), normal) > 0;
   const std::uint32_t order[6] = {0, 1, 2, 0, 2, 3};
   const std::uint32_t flipped[6] = {0, 2, 1, 0, 3, 2};
-  for (std::uint32_t i : ccw ? order : flipped) m.triangles.push_back(base + i);
+  for (std::uint32_t i : rightHanded ? flipped : order) m.triangles.push_back(base + i);
 }
 
 std::unique_ptr<Mesh> MakeCube() {

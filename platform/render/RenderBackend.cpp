@@ -46,6 +46,7 @@ void RenderBackend::Release(int id) {
 
 void RenderBackend::Execute(const RenderFrame& frame) {
   ShaderGlobals& g = ShaderGlobals::Instance();
+  OnFrameBegin();
   for (const RenderCommand& c : frame.commands) {
     switch (c.kind) {
       case CommandKind::BeginSample: OnSample(true, c.id); break;

@@ -69,6 +69,7 @@ class RenderBackend {
   virtual int OnDrawSkybox(const Camera&) { return 0; }
   virtual void OnCopyTexture(RenderTargetIdentifier, RenderTargetIdentifier) {}
   virtual void OnSample(bool begin, int nameId) { (void)begin, (void)nameId; }
+  virtual void OnFrameBegin() {}
   virtual void OnFrameEnd() {}
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/render/RenderRegistration.h"
 
+#include "platform/assets/AssetProvider.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Camera.h"
@@ -8,12 +9,33 @@
 #include "platform/render/Renderer.h"
 
 namespace crisp::platform {
+namespace {
+
+// Documents name shaders as assets: {"$asset": "Shaders/Crisp/Lit"}.
+class ShaderAssetProvider : public AssetProvider {
+ public:
+  Object* Load(std::string_view path, const Type* type) override {
+    constexpr std::string_view prefix = "Shaders/";
+    if (!path.starts_with(prefix)) return nullptr;
+    Shader* shader = Shader::Find(path.substr(prefix.size()));
+    if (!shader || (type && !type->IsAssignableFrom(*TypeRegistry::Instance().Find<Shader>()))) return nullptr;
+    return shader;
+  }
+  std::string PathOf(const Object* asset) const override {
+    const auto* shader = dynamic_cast<const Shader*>(asset);
+    return shader && Shader::Find(shader->name()) == shader ? "Shaders/" + shader->name() : std::string();
+  }
+};
+
+}  // namespace
 
 void RegisterRenderTypes() {
   static bool registered = false;
   if (registered) return;
   registered = true;
   RegisterCoreTypes();
+  AssetDatabase::AddProvider(std::make_shared<ShaderAssetProvider>());
+  Reflect<Shader>("Shader").Base<Object>();
 
   Reflect<LightBakingOutput>("LightBakingOutput")
       .Field<&LightBakingOutput::isBaked>("isBaked")

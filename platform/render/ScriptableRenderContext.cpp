@@ -12,6 +12,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShaderGlobals.h"
+#include "platform/render/ShaderIds.h"
 
 namespace crisp::platform {
 namespace {
@@ -105,6 +106,10 @@ void ScriptableRenderContext::SetupCameraProperties(const Camera& camera, bool) 
   RenderCommand& vp = Add(CommandKind::SetViewProjection);
   vp.m0 = c.m0;
   vp.m1 = c.m1;
+  static const int cameraPositionId = ShaderIds::PropertyToID("_WorldSpaceCameraPos");
+  RenderCommand& pos = Add(CommandKind::SetGlobalVector);
+  pos.id = cameraPositionId;
+  pos.vector = Vector4(camera.transform()->position(), 1);
 }
 
 CullingResults ScriptableRenderContext::Cull(const ScriptableCullingParameters& parameters) {

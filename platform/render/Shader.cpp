@@ -15,10 +15,10 @@ std::unique_ptr<Shader> MakeErrorShader() {
   pass.name = "Error";
   pass.tags = {{"LightMode", "Always"}};
   pass.vertexSource = R"(
-layout(location = 0) in vec3 aPosition;
+in vec3 a_position;
 uniform mat4 crisp_ObjectToWorld;
 uniform mat4 crisp_MatrixVP;
-void main() { gl_Position = crisp_MatrixVP * (crisp_ObjectToWorld * vec4(aPosition, 1.0)); }
+void main() { gl_Position = crisp_MatrixVP * (crisp_ObjectToWorld * vec4(a_position, 1.0)); }
 )";
   pass.fragmentSource = R"(
 out vec4 fragColor;
@@ -27,12 +27,51 @@ void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
   return std::make_unique<Shader>("Hidden/InternalErrorShader", std::vector<ShaderPass>{std::move(pass)});
 }
 
+// The sky drawn behind everything when a camera clears to the skybox and no skybox material is
+// set: a gradient from the ground colour through the horizon to the sky colour.
+std::unique_ptr<Shader> MakeSkyboxShader() {
+  ShaderPass pass;
+  pass.name = "Sky";
+  pass.tags = {{"LightMode", "Always"}};
+  pass.cull = CullMode::Off;
+  pass.zWrite = false;
+  pass.vertexSource = R"(
+in vec3 a_position;
+out vec2 vClip;
+void main() {
+  vClip = a_position.xy;
+  gl_Position = vec4(a_position.xy, 1.0, 1.0);  // on the far plane
+}
+)";
+  pass.fragmentSource = R"(
+in vec2 vClip;
+out vec4 fragColor;
+uniform mat4 crisp_MatrixV;
+uniform mat4 crisp_MatrixP;
+uniform vec4 _AmbientSky;
+uniform vec4 _AmbientGround;
+void main() {
+  vec4 viewRay = inverse(crisp_MatrixP) * vec4(vClip, 1.0, 1.0);
+  vec3 dir = normalize(transpose(mat3(crisp_MatrixV)) * (viewRay.xyz / viewRay.w));
+  vec3 zenith = _AmbientSky.rgb * 1.6;
+  vec3 horizon = mix(_AmbientSky.rgb, vec3(1.0), 0.55);
+  vec3 ground = _AmbientGround.rgb;
+  vec3 c = dir.y >= 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4));
+  fragColor = vec4(c, 1.0);
+}
+)";
+  return std::make_unique<Shader>("Hidden/Skybox", std::vector<ShaderPass>{std::move(pass)}, 1000);
+}
+
 Library& Shaders() {
   static Library lib = [] {
     Library l;
     auto error = MakeErrorShader();
     l.byName.emplace(error->name(), error.get());
     l.owned.push_back(std::move(error));
+    auto sky = MakeSkyboxShader();
+    l.byName.emplace(sky->name(), sky.get());
+    l.owned.push_back(std::move(sky));
     return l;
   }();
   return lib;
