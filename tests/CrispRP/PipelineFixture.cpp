@@ -1,5 +1,6 @@
 #include "PipelineFixture.h"
 
+#include "CrispRP/CrispRenderPipeline.h"
 #include "CrispRP/CrispTypes.h"
 #include "common/Screenshot.h"
 #include "platform/render/RenderPipeline.h"
@@ -13,9 +14,11 @@ using namespace platform;
 void PipelineFixture::SetUp() {
   RegisterCrispRPTypes();
   harness = std::make_unique<EngineHarness>();
-  std::string error;
-  backend = GlRenderBackend::Create(&error);
-  ASSERT_NE(backend, nullptr) << error;
+  if (UsesGpu()) {
+    std::string error;
+    backend = GlRenderBackend::Create(&error);
+    ASSERT_NE(backend, nullptr) << error;
+  }
   ShaderGlobals::Instance().Reset();
   RenderSettings::sun() = nullptr;
   Display::SetSize(160, 120);
@@ -27,7 +30,8 @@ void PipelineFixture::SetUp() {
   asset->shadowSettings.depthBias = 1;
   asset->shadowSettings.normalBias = 1;
   asset->mainLightSetting.shadowResolution = ShadowResolution::_1024;
-  RenderPipelineManager::SetBackend(backend.get());
+  SystemInfo::SetCopyTextureSupport(CopyTextureSupport::Basic);
+  RenderPipelineManager::SetBackend(UsesGpu() ? static_cast<RenderBackend*>(backend.get()) : &recorder);
   RenderPipelineManager::SetAsset(asset.get());
   RenderPipelineManager::Install(harness->engine());
 }
@@ -96,7 +100,13 @@ void PipelineFixture::BuildCubeOnPlane() {
 
 Image PipelineFixture::Frame() {
   harness->StepFrame();
-  return backend->ReadScreen();
+  return backend ? backend->ReadScreen() : Image();
+}
+
+CrispRenderer& PipelineFixture::renderer() {
+  auto* pipeline = dynamic_cast<CrispRenderPipeline*>(RenderPipelineManager::currentPipeline());
+  EXPECT_NE(pipeline, nullptr);
+  return *pipeline->renderer;
 }
 
 void PipelineFixture::ExpectMatchesReference(const Image& image, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CrispRP/CrispRenderPipelineAsset.h"
+#include "CrispRP/CrispRenderer.h"
 #include "common/EngineFixture.h"
 #include "platform/image/Image.h"
 #include "platform/render/Camera.h"
@@ -16,11 +17,14 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "RecordingBackend.h"
 
 namespace crisp::testing {
 
 class PipelineFixture : public ::testing::Test {
  protected:
+  // Structural tests draw on the recording device; image tests on the headless GL device.
+  virtual bool UsesGpu() const { return true; }
   void SetUp() override;
   void TearDown() override;
 
@@ -32,6 +36,8 @@ class PipelineFixture : public ::testing::Test {
                             platform::Color color, float intensity);
   // The lit cube on a plane, seen from above and to the side (a sun casting its shadow).
   void BuildCubeOnPlane();
+  // The pipeline's renderer (after the first frame).
+  CrispRenderer& renderer();
   // Steps one frame and reads the screen back.
   platform::Image Frame();
   // Compares with tests/CrispRP/references/<name>.png; writes the actual and difference images
@@ -40,6 +46,7 @@ class PipelineFixture : public ::testing::Test {
 
   std::unique_ptr<EngineHarness> harness;
   std::unique_ptr<platform::GlRenderBackend> backend;
+  RecordingBackend recorder;
   std::unique_ptr<CrispRenderPipelineAsset> asset;
   std::vector<std::unique_ptr<platform::Material>> materials;
 };
