@@ -115,6 +115,11 @@ float AdditionalLightShadow(int i, vec3 worldPos, vec3 normal, vec3 toLight) {
   vec4 coord = _AdditionalLightsWorldToShadow[tile] * vec4(worldPos + normal * 0.04, 1.0);
   coord.xyz /= coord.w;
   coord.z -= 0.0005;
+  // Stay a texel inside the light's own tile: filtering must not read the neighbouring tile.
+  float texel = 2.0 * abs(_AdditionalShadowOffset[3].x);
+  float tilesPerRow = max(floor(float(textureSize(_AdditionalLightsShadowmapTexture, 0).x) * texel + 0.5), 1.0);
+  vec2 tileMin = vec2(mod(float(tile), tilesPerRow), floor(float(tile) / tilesPerRow)) / tilesPerRow;
+  coord.xy = clamp(coord.xy, tileMin + texel, tileMin + 1.0 / tilesPerRow - texel);
   float s = SampleShadow(_AdditionalLightsShadowmapTexture, coord.xyz, _AdditionalShadowOffset, params.y > 0.5);
   s = mix(1.0, s, params.x);
   vec3 toCamera = worldPos - _WorldSpaceCameraPos.xyz;

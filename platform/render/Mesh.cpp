@@ -72,7 +72,7 @@ std::unique_ptr<Mesh> MakeSphere() {
   for (std::uint32_t r = 0; r < std::uint32_t(rings); ++r) {
     for (std::uint32_t s = 0; s < std::uint32_t(segments); ++s) {
       const std::uint32_t a = r * stride + s, b = a + stride;
-      m->triangles.insert(m->triangles.end(), {a, a + 1, b, a + 1, b + 1, b});
+      m->triangles.insert(m->triangles.end(), {a, b, a + 1, a + 1, b, b + 1});
     }
   }
   m->RecalculateBounds();
