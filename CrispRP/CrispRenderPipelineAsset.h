@@ -1,9 +1,10 @@
 // The pipeline settings asset the project selects: creates the CrispRenderPipeline.
-// In documents: { "$type": "CrispRenderPipelineAsset", "fields": { "copyShader": {"$asset":
-// "Shaders/Crisp/Copy"}, "postProcessing": true, "shadowSettings": {...}, ... } }.
+// In documents: { "$type": "CrispRenderPipelineAsset", "fields": { "copyShaderName": "Crisp/Copy",
+// "postProcessing": true, "shadowSettings": {...}, ... } }.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "CrispRP/CrispSettings.h"
 #include "platform/render/RenderPipeline.h"
@@ -15,6 +16,8 @@ namespace crisp {
 class CrispRenderPipelineAsset : public platform::RenderPipelineAsset {
  public:
   platform::Shader* copyShader = nullptr;
+  // Settings documents name the copy shader by name ("Crisp/Copy"); resolved on load.
+  std::string copyShaderName;
   bool SRPBatcher = true;
   bool dynamicBatching = true;
   bool GPUInstancing = true;

@@ -43,6 +43,7 @@ void RegisterCrispRPTypes() {
   Reflect<CrispRenderPipelineAsset>("CrispRenderPipelineAsset")
       .Base<platform::ScriptableObject>()
       .Field<&CrispRenderPipelineAsset::copyShader>("copyShader")
+      .Field<&CrispRenderPipelineAsset::copyShaderName>("copyShaderName")
       .Field<&CrispRenderPipelineAsset::SRPBatcher>("SRPBatcher")
       .Field<&CrispRenderPipelineAsset::dynamicBatching>("dynamicBatching")
       .Field<&CrispRenderPipelineAsset::GPUInstancing>("GPUInstancing")
