@@ -38,6 +38,8 @@ void RendererRegistry::Add(Renderer* r) {
   const Mesh* mesh = r->drawnMesh();
   bounds_.push_back(mesh ? mesh->bounds().Transformed(matrices_.back()) : Bounds{});
   layerBits_.push_back(1u << r->gameObject()->layer());
+  meshes_.push_back(mesh);
+  drawStates_.push_back(StateOf(*r));
 }
 
 void RendererRegistry::Remove(Renderer* r) {
@@ -49,12 +51,16 @@ void RendererRegistry::Remove(Renderer* r) {
     matrices_[size_t(i)] = matrices_[size_t(last)];
     bounds_[size_t(i)] = bounds_[size_t(last)];
     layerBits_[size_t(i)] = layerBits_[size_t(last)];
+    meshes_[size_t(i)] = meshes_[size_t(last)];
+    drawStates_[size_t(i)] = drawStates_[size_t(last)];
     renderers_[size_t(i)]->registryIndex_ = i;
   }
   renderers_.pop_back();
   matrices_.pop_back();
   bounds_.pop_back();
   layerBits_.pop_back();
+  meshes_.pop_back();
+  drawStates_.pop_back();
   r->registryIndex_ = -1;
 }
 
@@ -65,6 +71,8 @@ void RendererRegistry::Refresh() {
     const Mesh* mesh = r->drawnMesh();
     bounds_[i] = mesh ? mesh->bounds().Transformed(matrices_[i]) : Bounds{};
     layerBits_[i] = 1u << r->gameObject()->layer();
+    meshes_[i] = mesh;
+    drawStates_[i] = StateOf(*r);
   }
 }
 

@@ -69,10 +69,23 @@ class RendererRegistry {
   const Matrix4x4& localToWorld(int i) const { return matrices_[size_t(i)]; }
   const Bounds& bounds(int i) const { return bounds_[size_t(i)]; }
   std::uint32_t layerBit(int i) const { return layerBits_[size_t(i)]; }
+  // The mesh each renderer draws, as of the last Refresh (or its registration).
+  const Mesh* mesh(int i) const { return meshes_[size_t(i)]; }
+  // Drawing reads these per renderer from flat arrays rather than from scattered components.
+  struct DrawState {
+    const Material* material;
+    std::uint32_t renderingLayerMask;
+    std::int32_t sortingOrder;
+    std::int32_t sortingLayerID;
+  };
+  const DrawState& drawState(int i) const { return drawStates_[size_t(i)]; }
 
   void Refresh();
 
  private:
+  static DrawState StateOf(const Renderer& r) {
+    return {r.sharedMaterial(), r.renderingLayerMask, r.sortingOrder, r.sortingLayerID};
+  }
   friend class Renderer;
   void Add(Renderer* r);
   void Remove(Renderer* r);
@@ -81,6 +94,8 @@ class RendererRegistry {
   std::vector<Matrix4x4> matrices_;
   std::vector<Bounds> bounds_;
   std::vector<std::uint32_t> layerBits_;
+  std::vector<const Mesh*> meshes_;
+  std::vector<DrawState> drawStates_;
 };
 
 }  // namespace crisp::platform

@@ -29,11 +29,12 @@ const ShaderTagId& ShadowCasterTag() {
 // The first drawing-settings tag that the shader has a pass for; a pass without a "LightMode"
 // counts as "SRPDefaultUnlit".
 int FindPass(const Shader& shader, const DrawingSettings& drawing) {
+  const int defaultUnlit = DefaultUnlitTag().id;
   for (const ShaderTagId& tag : drawing.passNames) {
     if (tag.id == 0) break;
     for (int p = 0; p < shader.passCount(); ++p) {
-      const std::string_view mode = shader.pass(p).lightMode();
-      if (mode.empty() ? tag == DefaultUnlitTag() : mode == tag.name()) return p;
+      const int mode = shader.pass(p).lightModeId;
+      if (mode == tag.id || (mode == 0 && tag.id == defaultUnlit)) return p;
     }
   }
   return -1;
@@ -45,8 +46,8 @@ std::uint32_t QuantizedDistance(float sqrDistance) {
   return bits >> 12;
 }
 
-std::uint64_t SortKey(const SortingSettings& s, const Renderer& r, const Material& m, int queue, float sqrDistance,
-                      int index) {
+std::uint64_t SortKey(const SortingSettings& s, const RendererRegistry::DrawState& r, const Material& m, int queue,
+                      float sqrDistance, int index) {
   const SortingCriteria c = s.criteria;
   if (c == SortingCriteria::None) return std::uint64_t(index);
   std::uint64_t key = 0;
@@ -125,20 +126,28 @@ void ScriptableRenderContext::DrawRenderers(CullingResults results, const Drawin
   const RendererRegistry& reg = RendererRegistry::Instance();
   const size_t first = drawItems_.size();
   const Vector3 eye = drawing.sortingSettings.cameraPosition;
+  // Neighbouring renderers mostly share a material: its queue and pass are looked up once.
+  const Material* lastMaterial = nullptr;
+  int lastQueue = 0, lastPass = -1;
   for (int index : results.visibleRenderers()) {
     if ((reg.layerBit(index) & filtering.layerMask) == 0) continue;
-    const Renderer* r = reg.renderer(index);
-    if ((r->renderingLayerMask & filtering.renderingLayerMask) == 0) continue;
-    const Mesh* mesh = r->drawnMesh();
+    const RendererRegistry::DrawState& r = reg.drawState(index);
+    if ((r.renderingLayerMask & filtering.renderingLayerMask) == 0) continue;
+    const Mesh* mesh = reg.mesh(index);
     if (!mesh) continue;
-    const Material* material = r->sharedMaterial();
+    const Material* material = r.material;
     if (!material || !material->shader()) {
-      ReportMissingMaterial(*r);
+      ReportMissingMaterial(*reg.renderer(index));
       material = ErrorMaterial();
     }
-    const int queue = material->effectiveRenderQueue();
+    if (material != lastMaterial) {
+      lastMaterial = material;
+      lastQueue = material->effectiveRenderQueue();
+      lastPass = FindPass(*material->shader(), drawing);
+    }
+    const int queue = lastQueue;
     if (!filtering.renderQueueRange.Contains(queue)) continue;
-    const int pass = FindPass(*material->shader(), drawing);
+    const int pass = lastPass;
     if (pass < 0) continue;
     DrawItem& item = drawItems_.emplace_back();
     item.rendererIndex = index;
@@ -151,7 +160,7 @@ void ScriptableRenderContext::DrawRenderers(CullingResults results, const Drawin
       item.pass = pass;
     }
     const float sqrDistance = (reg.bounds(index).center - eye).sqrMagnitude();
-    item.sortKey = SortKey(drawing.sortingSettings, *r, *item.material, queue, sqrDistance, index);
+    item.sortKey = SortKey(drawing.sortingSettings, r, *item.material, queue, sqrDistance, index);
   }
   std::sort(drawItems_.begin() + std::ptrdiff_t(first), drawItems_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
@@ -168,7 +177,7 @@ void ScriptableRenderContext::DrawShadows(const ShadowDrawingSettings& settings)
   for (int i = 0; i < reg.count(); ++i) {
     const Renderer* r = reg.renderer(i);
     if (!r->castShadows) continue;
-    const Mesh* mesh = r->drawnMesh();
+    const Mesh* mesh = reg.mesh(i);
     const Material* material = r->sharedMaterial();
     if (!mesh || !material || !material->shader()) continue;
     const int pass = material->shader()->FindPassByLightMode(ShadowCasterTag().name());

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/render/ShaderIds.h"
+
 namespace crisp::platform {
 namespace {
 
@@ -78,6 +80,14 @@ Library& Shaders() {
 }
 
 }  // namespace
+
+Shader::Shader(std::string name, std::vector<ShaderPass> passes, int renderQueue)
+    : Object(std::move(name)), passes_(std::move(passes)), renderQueue_(renderQueue) {
+  for (ShaderPass& p : passes_) {
+    const std::string_view mode = p.lightMode();
+    p.lightModeId = mode.empty() ? 0 : ShaderIds::PropertyToID(mode);
+  }
+}
 
 std::string_view ShaderPass::Tag(std::string_view key) const {
   for (const auto& [k, v] : tags)

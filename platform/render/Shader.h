@@ -49,12 +49,13 @@ struct ShaderPass {
   // The tag's value; empty when the pass has no such tag.
   std::string_view Tag(std::string_view key) const;
   std::string_view lightMode() const { return Tag("LightMode"); }
+  // The "LightMode" name as an interned id (0 when the pass has none), for per-draw matching.
+  int lightModeId = 0;
 };
 
 class Shader : public Object {
  public:
-  Shader(std::string name, std::vector<ShaderPass> passes, int renderQueue = 2000)
-      : Object(std::move(name)), passes_(std::move(passes)), renderQueue_(renderQueue) {}
+  Shader(std::string name, std::vector<ShaderPass> passes, int renderQueue = 2000);
 
   int passCount() const { return int(passes_.size()); }
   const ShaderPass& pass(int index) const { return passes_.at(size_t(index)); }
