@@ -1,5 +1,6 @@
 #include "Library/FrameworkTypes.h"
 
+#include "CrispRP/CrispTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
@@ -22,6 +23,7 @@ void RegisterFrameworkTypes() {
   RegisterKitTypes();
   RegisterNetTypes();
   FixedPointTypes::RegisterTypes();
+  RegisterCrispRPTypes();  // the render pipeline and, through it, the rendering components
 }
 
 }  // namespace crisp
