@@ -9,6 +9,7 @@
 #include "CrispRP/CrispRenderPipeline.h"
 #include "CrispRP/RenderPass.h"
 #include "PipelineFixture.h"
+#include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/ShaderGlobals.h"
@@ -242,6 +243,37 @@ TEST_F(RendererFrameTest, MainLightIsTheSunOrTheBrightestDirectionalLight) {
   EXPECT_EQ(RenderUtils::GetMainLightIndex(lights), 0);
   lights[0].light = nullptr;  // gone: the walk stops there
   EXPECT_EQ(RenderUtils::GetMainLightIndex(lights), -1);
+}
+
+}  // namespace
+}  // namespace crisp::testing
+
+namespace crisp::testing {
+namespace {
+
+class QuietDevice : public platform::RenderBackend {};
+
+class SteadyFrameTest : public PipelineFixture {
+ protected:
+  bool UsesGpu() const override { return false; }
+};
+
+TEST_F(SteadyFrameTest, AFrameAllocatesNothingOnceWarm) {
+  QuietDevice device;
+  platform::RenderPipelineManager::SetBackend(&device);
+  asset->postProcessing = true;
+  asset->opaqueTexture = true;
+  asset->additionalLightSettings.castShadows = true;
+  BuildCubeOnPlane();
+  platform::Light* point = AddLight(platform::LightType::Point, {1, 2, 0}, {}, platform::Color::white(), 2);
+  point->shadows = platform::LightShadows::Hard;
+  for (int i = 0; i < 3; ++i) platform::RenderPipelineManager::RenderFrame();
+  AllocationCounter counter;
+  platform::RenderPipelineManager::RenderFrame();
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_EQ(renderer().passs.size(), 10u);  // the frame ran with its shadows, copies and post pass
+  EXPECT_TRUE(platform::ShaderGlobals::Instance().IsKeywordEnabled("_ADDITIONAL_LIGHT_SHADOWS"));
+  platform::RenderPipelineManager::SetBackend(&recorder);
 }
 
 }  // namespace
