@@ -177,6 +177,12 @@ void GlRenderBackend::OnFrameEnd() {
   }
 }
 
+GlSurface* GlRenderBackend::FindTemporarySurface(int id) const {
+  for (const auto& [key, surface] : temporaries_)
+    if (key == id) return surface.get();
+  return nullptr;
+}
+
 GlRenderBackend::CameraTargets GlRenderBackend::TargetsOf(const Camera* camera) {
   if (camera) {
     if (RenderTexture* rt = camera->targetTexture.get()) {
@@ -200,11 +206,7 @@ GlSurface* GlRenderBackend::Resolve(RenderTargetIdentifier id, bool forReading) 
   GlSurface* s = nullptr;
   switch (id.kind) {
     case RenderTargetIdentifier::Kind::CameraTarget: s = TargetsOf(camera_).color; break;
-    case RenderTargetIdentifier::Kind::Temporary: {
-      auto it = temporaries_.find(id.id);
-      if (it != temporaries_.end()) s = it->second.get();
-      break;
-    }
+    case RenderTargetIdentifier::Kind::Temporary: s = FindTemporarySurface(id.id); break;
     case RenderTargetIdentifier::Kind::Texture:
       if (const auto* rt = dynamic_cast<const RenderTexture*>(id.texture)) {
         auto it = textureTargets_.find(rt->GetInstanceID());
@@ -312,16 +314,16 @@ void GlRenderBackend::OnAllocateTemporary(const TemporaryTexture& t) {
   for (auto it = pool_.begin(); it != pool_.end(); ++it) {
     if ((*it)->descriptor() == t.descriptor) {
       (*it)->unusedFrames = 0;
-      temporaries_[t.id] = std::move(*it);
+      temporaries_.emplace_back(t.id, std::move(*it));
       pool_.erase(it);
       return;
     }
   }
-  temporaries_[t.id] = std::make_unique<GlSurface>(t.descriptor, hdrSupported_);
+  temporaries_.emplace_back(t.id, std::make_unique<GlSurface>(t.descriptor, hdrSupported_));
 }
 
 void GlRenderBackend::OnReleaseTemporary(const TemporaryTexture& t) {
-  auto it = temporaries_.find(t.id);
+  auto it = std::find_if(temporaries_.begin(), temporaries_.end(), [&](const auto& e) { return e.first == t.id; });
   if (it == temporaries_.end()) return;
   if (color_ == it->second.get()) color_ = nullptr;
   if (depth_ == it->second.get()) depth_ = nullptr;
@@ -429,11 +431,10 @@ void GlRenderBackend::BindUniforms(Program& program, const Material* material, c
         }
         if (!handle) {
           // A temporary render texture is visible to shaders under its own property name.
-          auto temp = temporaries_.find(u.propertyId);
-          if (temp != temporaries_.end()) {
-            if (temp->second.get() == color_ || temp->second.get() == depth_) ok = false;
-            temp->second->Resolve();
-            handle = temp->second->texture();
+          if (GlSurface* temp = FindTemporarySurface(u.propertyId)) {
+            if (temp == color_ || temp == depth_) ok = false;
+            temp->Resolve();
+            handle = temp->texture();
           }
         }
         if (!handle) handle = shadow ? unshadowedMap_->texture() : greyTexture_->handle();

@@ -89,7 +89,9 @@ class GlRenderBackend : public RenderBackend {
 
   bool hdrSupported_ = false;
   std::unique_ptr<GlSurface> screenColor_, screenDepth_;
-  std::unordered_map<int, std::unique_ptr<GlSurface>> temporaries_;  // by property id
+  // Held temporaries by property id (a few per frame: a flat list allocates nothing per frame).
+  std::vector<std::pair<int, std::unique_ptr<GlSurface>>> temporaries_;
+  GlSurface* FindTemporarySurface(int id) const;
   std::vector<std::unique_ptr<GlSurface>> pool_;                       // released, for reuse
   std::map<int, std::pair<std::unique_ptr<GlSurface>, std::unique_ptr<GlSurface>>> textureTargets_;  // by instance id
   std::map<std::pair<GLuint, GLuint>, GLuint> framebuffers_;  // (colour, depth) -> framebuffer
