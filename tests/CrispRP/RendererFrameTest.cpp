@@ -223,7 +223,7 @@ TEST_F(RendererFrameTest, DisposeReleasesMaterialsTexturesAndBuffers) {
   AddCamera({0, 1, -5}, {0, 0, 0});
   Frame();
   CrispRenderer& r = renderer();
-  RenderPipelineManager::Shutdown();
+  RenderPipelineManager::currentPipeline()->Dispose();  // what shutdown does before freeing it
   EXPECT_EQ(r.copyMaterial, nullptr);
   EXPECT_EQ(r.missingTexture, nullptr);
   EXPECT_TRUE(r.passs.empty());
