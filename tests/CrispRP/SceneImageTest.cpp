@@ -85,6 +85,33 @@ TEST_F(SceneImageTest, EachPostEffect) {
   }
 }
 
+TEST_F(SceneImageTest, SplitScreenCamerasKeepEachOthersHalf) {
+  BuildCubeOnPlane();
+  asset->postProcessing = true;  // both halves go through buffers and blit into their viewport
+  Camera* left = MainCamera();
+  left->rect = Rect(0, 0, 0.5f, 1);
+  Camera* right = AddCamera({-4, 3, -5}, {0, 0.5f, 0});
+  right->rect = Rect(0.5f, 0, 0.5f, 1);
+  right->depth = 1;
+  right->backgroundColor = Color(0.35f, 0.2f, 0.25f, 1);
+  auto* grey = right->gameObject()->AddComponent<CrispPostprocessStack>();
+  grey->greySetting = {true, Shader::Find("Crisp/Post/Grey")};
+  grey->Rebuild();
+  Check("split_screen");
+}
+
+TEST_F(SceneImageTest, ACameraDrawsIntoItsOwnTargetTexture) {
+  BuildCubeOnPlane();
+  RenderTexture target({64, 48, 0, RenderTextureFormat::Default, FilterMode::Bilinear, 1}, "Mirror");
+  Camera* camera = MainCamera();
+  camera->targetTexture = &target;
+  Frame();
+  const Image image = backend->ReadTexture(target);
+  ASSERT_EQ(image.width, 64);
+  SaveForViewing(image, CRISP_SCREENSHOT_DIR, "target_texture");
+  ExpectMatchesReference(image, "target_texture");
+}
+
 TEST_F(SceneImageTest, ABadShaderIsReportedWithItsLineAndTheFrameGoesOn) {
   LogCapture log;
   ShaderPass broken;
