@@ -86,6 +86,12 @@ bool CullingResults::GetShadowCasterBounds(int lightIndex, Bounds& out) const {
   if (!data_ || lightIndex < 0 || lightIndex >= int(data_->visibleLights.size())) return false;
   std::uint8_t& state = data_->hasCasters[size_t(lightIndex)];
   if (state == kCastersUnknown) {
+    // A light that casts no shadows has no casters to draw.
+    const Light* owner = data_->visibleLights[size_t(lightIndex)].light.get();
+    if (!owner || owner->shadows == LightShadows::None) {
+      state = kCastersNo;
+      return false;
+    }
     // Worked out on first request: most lights never cast shadows.
     const VisibleLight& light = data_->visibleLights[size_t(lightIndex)];
     const Vector3 lightPos = Column3(light.localToWorldMatrix, 3);

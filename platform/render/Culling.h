@@ -80,7 +80,8 @@ class CullingResults {
   void SetLightIndexMap(const std::vector<int>& map);
   const std::vector<int>& lightIndexMap() const { return data_->lightIndexMap; }
 
-  // False when no shadow-casting renderer lies in the light's reach (or the index is bad).
+  // False when the light casts no shadows, no shadow-casting renderer lies in its reach, or the
+  // index is bad.
   bool GetShadowCasterBounds(int lightIndex, Bounds& out) const;
 
   // Cascade `splitIndex` of `splitCount` of a directional light; `ratios` split the shadow

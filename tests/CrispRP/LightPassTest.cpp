@@ -84,6 +84,15 @@ TEST_F(LightPassTest, OneCascadeUsesTheWholeAtlasAndPublishesTheLight) {
   EXPECT_LT(atlas.z, 1);
 }
 
+TEST_F(LightPassTest, ASunWithoutShadowsDrawsNoCasters) {
+  BuildCubeOnPlane();
+  RenderSettings::sun()->shadows = LightShadows::None;
+  recorder.events.clear();
+  Frame();
+  for (const auto& e : recorder.EventsStartingWith("draw")) EXPECT_FALSE(e.ends_with("shadows")) << e;
+  EXPECT_GE(renderer().renderPassMainLight->mainLightIndex, 0);  // still lights the scene
+}
+
 TEST_F(LightPassTest, ShadowMaskChannelsOutsideTheProbeVectorWriteNothing) {
   Light light;
   light.bakingOutput = {true, LightmapBakeType::Mixed, MixedLightingMode::Shadowmask, 2};

@@ -169,6 +169,7 @@ TEST_F(RenderInterfaceTest, ShadowViewsCoverWhatTheyAreFor) {
   AddCube({0, 0, 0}, &m);
   auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
   sun->transform()->SetLocalRotation(Quaternion::Euler(50, 0, 0));
+  sun->shadows = LightShadows::Hard;
   auto* spot = GameObject::Create("Spot")->AddComponent<Light>();
   spot->type = LightType::Spot;
   spot->transform()->SetLocalPosition({0, 5, 0});
@@ -196,6 +197,7 @@ TEST_F(RenderInterfaceTest, ShadowViewsCoverWhatTheyAreFor) {
   EXPECT_FALSE(r.ComputePointShadowMatricesAndCullingPrimitives(1, CubemapFace::PositiveX, 0, view, projection, split));
   Bounds casters;
   EXPECT_TRUE(r.GetShadowCasterBounds(0, casters));
+  EXPECT_FALSE(r.GetShadowCasterBounds(1, casters));  // the spot casts no shadows
   EXPECT_FALSE(r.GetShadowCasterBounds(7, casters));
 }
 
