@@ -32,8 +32,8 @@ class Texture2D : public Texture {
   // Readable textures only; false (nothing changed) once made unreadable or out of range.
   bool SetPixel(int x, int y, Color c);
   bool SetPixels32(const std::vector<Color32>& pixels);
-  // Marks the pixels for upload. With makeNoLongerReadable the CPU copy stays only until the
-  // device has uploaded it.
+  // Marks the pixels for upload. With makeNoLongerReadable the pixels can no longer be changed
+  // (they stay for the device, which uploads them on first use).
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
   bool isReadable() const { return readable_; }
