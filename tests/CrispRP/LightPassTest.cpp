@@ -186,6 +186,23 @@ TEST_F(LightPassTest, SlotsFillUpToTheLimitAndTheMapEndsWithMinusOne) {
   EXPECT_EQ(ShaderGlobals::Instance().FindVectorArray(RenderingData::kAdditionalLightsPosition).size(), 8u);
 }
 
+TEST_F(LightPassTest, OneShadowedSpotLightUsesTheWholeAtlas) {
+  asset->additionalLightSettings.castShadows = true;
+  BuildCubeOnPlane();
+  Light* spot = AddLight(LightType::Spot, {0, 4, -2}, {60, 0, 0}, Color::white(), 3);
+  spot->shadows = LightShadows::Hard;
+  spot->shadowStrength = 0.7f;
+  recorder.events.clear();
+  Frame();
+  const RenderPassAdditionalLight& pass = *renderer().renderPassAdditionalLight;
+  EXPECT_EQ(pass.tiles, 1);
+  EXPECT_EQ(pass.split, 1);
+  EXPECT_EQ(pass.tileSize, 1024);
+  EXPECT_EQ(pass.additionalShadowParams[0], Vector4(0.7f, 0, 0, 0));
+  EXPECT_EQ(ViewportsBetween("target _AdditionalLightsShadowmapTexture", "target _CameraColorAttachment").front(),
+            "viewport 0 0 1024 1024");
+}
+
 TEST_F(LightPassTest, PointLightsTakeSixTilesAndLightsPastTheAtlasReadAsUnshadowed) {
   asset->additionalLightSettings.castShadows = true;
   BuildCubeOnPlane();
