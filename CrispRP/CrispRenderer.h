@@ -79,7 +79,7 @@ class CrispRenderer {
 
  private:
   RenderingData renderingData_;
-  std::unordered_set<int> reportedCameras_;
+  std::unordered_set<std::int64_t> reportedCameras_;
   bool disposed_ = false;
 };
 

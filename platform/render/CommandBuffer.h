@@ -18,7 +18,7 @@ namespace crisp::platform {
 class CommandBuffer {
  public:
   CommandBuffer() = default;
-  explicit CommandBuffer(std::string name) : name(std::move(name)) {}
+  explicit CommandBuffer(std::string bufferName) : name(std::move(bufferName)) {}
 
   std::string name;
 

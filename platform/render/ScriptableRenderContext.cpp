@@ -63,7 +63,7 @@ std::uint64_t SortKey(const SortingSettings& s, const RendererRegistry::DrawStat
 }
 
 void ReportMissingMaterial(const Renderer& r) {
-  static std::unordered_set<int> reported;
+  static std::unordered_set<std::int64_t> reported;
   if (reported.insert(r.GetInstanceID()).second)
     Debug::LogError("Renderer " + r.gameObject()->name() + " has no material (or its shader is missing); it is drawn with the error material");
 }

@@ -93,11 +93,11 @@ class GlRenderBackend : public RenderBackend {
   std::vector<std::pair<int, std::unique_ptr<GlSurface>>> temporaries_;
   GlSurface* FindTemporarySurface(int id) const;
   std::vector<std::unique_ptr<GlSurface>> pool_;                       // released, for reuse
-  std::map<int, std::pair<std::unique_ptr<GlSurface>, std::unique_ptr<GlSurface>>> textureTargets_;  // by instance id
+  std::map<std::int64_t, std::pair<std::unique_ptr<GlSurface>, std::unique_ptr<GlSurface>>> textureTargets_;  // by instance id
   std::map<std::pair<GLuint, GLuint>, GLuint> framebuffers_;  // (colour, depth) -> framebuffer
   std::map<std::tuple<const Shader*, int, std::uint64_t>, Program> programs_;
   std::unordered_map<const Mesh*, std::pair<std::uint32_t, std::unique_ptr<GpuMesh>>> meshes_;
-  std::unordered_map<int, std::pair<std::uint32_t, std::unique_ptr<GpuTexture>>> textures_;  // by instance id
+  std::unordered_map<std::int64_t, std::pair<std::uint32_t, std::unique_ptr<GpuTexture>>> textures_;  // by instance id
   std::unique_ptr<GpuMesh> fullScreenTriangle_;
   std::unique_ptr<GpuTexture> greyTexture_;
   std::unique_ptr<GlSurface> unshadowedMap_;  // depth 1 everywhere: nothing in shadow
