@@ -245,21 +245,28 @@ inline constexpr FixedPoint64 FixedPoint64::Deg2Rad = FromRaw(74961321);
 inline constexpr FixedPoint64 FixedPoint64::Rad2Deg = FromRaw(246083499217);
 inline constexpr FixedPoint64 FixedPoint64::LutInterval = FromRaw(4393957591575);
 
-// The exact quotient x * 2^32 / y rounded to nearest (ties away from zero). With q2 the doubled
+namespace fixedpoint_detail {
+
+// The raw quotient x * 2^32 / y rounded to nearest (ties away from zero). With q2 the doubled
 // quotient floor(|x| * 2^33 / |y|), a q2 that needs more than 64 bits saturates; otherwise the
 // magnitude is (q2 + 1) / 2 in wrapping unsigned arithmetic.
-constexpr FixedPoint64 FixedPoint64::Divide(FixedPoint64 x, FixedPoint64 y) {
-  int64_t xr = x._serializedValue;
-  int64_t yr = y._serializedValue;
-  if (yr == 0) return FromRaw(-ONE);
+template <class Arithmetic>
+constexpr int64_t DivideRaw(int64_t xr, int64_t yr) {
+  if (yr == 0) return -FixedPoint64::ONE;
   uint64_t dividend = xr < 0 ? 0 - static_cast<uint64_t>(xr) : static_cast<uint64_t>(xr);
   uint64_t divider = yr < 0 ? 0 - static_cast<uint64_t>(yr) : static_cast<uint64_t>(yr);
-  bool sameSign = ((xr ^ yr) & MIN_VALUE) == 0;
+  bool sameSign = ((xr ^ yr) & FixedPoint64::MIN_VALUE) == 0;
   uint64_t high = dividend >> 31;
-  if (high >= divider) return sameSign ? MaxValue : MinValue;
-  uint64_t doubled = fixedpoint_detail::WideArithmetic::Quotient(high, dividend << 33, divider);
+  if (high >= divider) return sameSign ? FixedPoint64::MAX_VALUE - 1 : FixedPoint64::MIN_VALUE + 2;
+  uint64_t doubled = Arithmetic::Quotient(high, dividend << 33, divider);
   uint64_t magnitude = (doubled + 1) >> 1;
-  return FromRaw(static_cast<int64_t>(sameSign ? magnitude : 0 - magnitude));
+  return static_cast<int64_t>(sameSign ? magnitude : 0 - magnitude);
+}
+
+}  // namespace fixedpoint_detail
+
+constexpr FixedPoint64 FixedPoint64::Divide(FixedPoint64 x, FixedPoint64 y) {
+  return FromRaw(fixedpoint_detail::DivideRaw<fixedpoint_detail::WideArithmetic>(x._serializedValue, y._serializedValue));
 }
 
 constexpr FixedPoint64 FixedPoint64::OverflowAdd(FixedPoint64 x, FixedPoint64 y) {

@@ -67,9 +67,15 @@ TEST(WideArithmetic, PortableProductsMatchTheBuiltin) {
 
 TEST(WideArithmetic, PortableQuotientsMatchTheBuiltin) {
   WordSource words(641);
+  OperandSource raws(1024);
   const long pairs = PairCount();
   long failures = 0;
   for (long i = 0; i < pairs && failures < 20; ++i) {
+    int64_t x = raws.Next(), y = raws.Next();
+    if (fixedpoint_detail::DivideRaw<PortableArithmetic>(x, y) != fixedpoint_detail::DivideRaw<Int128Arithmetic>(x, y)) {
+      ++failures;
+      ADD_FAILURE() << "DivideRaw " << x << " / " << y;
+    }
     uint64_t divisor = words.Next();
     if (divisor == 0) divisor = 1;
     uint64_t high = words.Next();
