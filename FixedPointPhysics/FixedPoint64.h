@@ -386,28 +386,17 @@ struct ReducedAngle {
 // PI_OVER_2 taken q times, mirrored horizontally for odd q, vertically for q >= 2. Both divisions
 // are by constants (multiplications), and nothing branches on the angle.
 inline ReducedAngle Reduce(int64_t angle) {
-  constexpr int64_t kQuarter = FixedPoint64::PI_OVER_2;
   int64_t turns = angle % FixedPoint64::PI_TIMES_2;
   turns += (angle >> 63) & FixedPoint64::PI_TIMES_2;  // also when the remainder is 0
-  // turns lies in [0, 4 * PI_OVER_2 + 1], so four independent comparisons count the quarters
-  // (all-ones masks), which is shorter than a division's chain of multiplications.
-  int64_t past1 = -static_cast<int64_t>(turns >= kQuarter);
-  int64_t past2 = -static_cast<int64_t>(turns >= 2 * kQuarter);
-  int64_t past3 = -static_cast<int64_t>(turns >= 3 * kQuarter);
-  int64_t past4 = -static_cast<int64_t>(turns >= 4 * kQuarter);
-  int64_t reduced = turns - (kQuarter & past1) - (kQuarter & past2) - (kQuarter & past3) - (kQuarter & past4);
-  return {reduced, past1 ^ past2 ^ past3 ^ past4, past2};
+  uint64_t quarters = static_cast<uint64_t>(turns) / static_cast<uint64_t>(FixedPoint64::PI_OVER_2);
+  int64_t reduced = turns - static_cast<int64_t>(quarters) * FixedPoint64::PI_OVER_2;
+  return {reduced, -static_cast<int64_t>(quarters & 1), -static_cast<int64_t>(quarters >= 2)};
 }
 
-// Round(reduced * LutInterval) >> 32 (the product rounded to nearest, ties to even) for a reduced
-// angle in [0, PI_OVER_2). The exact product is below 2^75; with it split as whole * 2^64 + low,
-// the floored product is whole * 2^32 + (low >> 32), and an odd whole part tips a tie upward.
-template <class Arithmetic>
-inline int64_t SineIndex(int64_t reduced) {
-  auto product = Arithmetic::Product(static_cast<uint64_t>(reduced), static_cast<uint64_t>(FixedPoint64::LutInterval.RawValue()));
-  uint64_t whole = Arithmetic::High(product);
-  uint64_t fraction = Arithmetic::Low(product) >> 32;
-  return static_cast<int64_t>(whole + ((fraction + 0x7FFFFFFF + (whole & 1)) >> 32));
+// Round(x) >> 32 (nearest, ties to even) in one addition: an odd integer part tips a tie upward.
+inline int64_t RoundedIndex(FixedPoint64 x) {
+  int64_t raw = x.RawValue();
+  return (raw + 0x7FFFFFFF + ((raw >> 32) & 1)) >> 32;
 }
 
 }  // namespace fixedpoint_detail
@@ -422,7 +411,7 @@ inline int64_t FixedPoint64::ClampSinValue(int64_t angle, bool& flipHorizontal, 
 inline FixedPoint64 FixedPoint64::Sin(FixedPoint64 x) {
   fixedpoint_detail::ReducedAngle reduced = fixedpoint_detail::Reduce(x._serializedValue);
   // The reduced angle is below PI_OVER_2, so the index is at most 1607.
-  int64_t index = fixedpoint_detail::SineIndex<fixedpoint_detail::WideArithmetic>(reduced.angle);
+  int64_t index = fixedpoint_detail::RoundedIndex(FromRaw(reduced.angle) * LutInterval);
   // (index ^ m) + (1608 & m) is index, or 1607 - index when mirrored.
   index = (index ^ reduced.flipHorizontal) + (LUT_SIZE & reduced.flipHorizontal);
   int64_t value = FixedPointLut::SinLut[index];

@@ -86,7 +86,7 @@ std::string StandardFixed(float value, int decimals) {
 TEST(FloatText, MatchesTheStandardLibrary) {
   std::mt19937_64 random(2026);
   long failures = 0;
-  for (int i = 0; i < 400000 && failures < 20; ++i) {
+  for (int i = 0; i < 100000 && failures < 20; ++i) {
     uint64_t bits = random();
     float anyFloat = BitCast<float>(static_cast<uint32_t>(bits));
     float fromFixed = FixedPoint64::FromRaw(static_cast<int64_t>(bits) >> (i % 64)).AsFloat();

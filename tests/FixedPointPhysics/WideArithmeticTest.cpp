@@ -44,7 +44,7 @@ class WordSource {
   std::mt19937_64 random_;
 };
 
-TEST(WideArithmetic, PortableProductsAndSineIndicesMatchTheBuiltin) {
+TEST(WideArithmetic, PortableProductsMatchTheBuiltin) {
   WordSource words(128);
   OperandSource raws(64);
   const long pairs = PairCount();
@@ -60,11 +60,6 @@ TEST(WideArithmetic, PortableProductsAndSineIndicesMatchTheBuiltin) {
     if (PortableArithmetic::MultiplyShifted32(x, y) != Int128Arithmetic::MultiplyShifted32(x, y)) {
       ++failures;
       ADD_FAILURE() << "MultiplyShifted32 " << x << " * " << y;
-    }
-    int64_t reduced = static_cast<int64_t>(static_cast<uint64_t>(x) % FixedPoint64::PI_OVER_2);
-    if (fixedpoint_detail::SineIndex<PortableArithmetic>(reduced) != fixedpoint_detail::SineIndex<Int128Arithmetic>(reduced)) {
-      ++failures;
-      ADD_FAILURE() << "SineIndex " << reduced;
     }
   }
   EXPECT_EQ(failures, 0);
