@@ -336,12 +336,14 @@ namespace fixedpoint_detail {
 // floor(sqrt(value * 2^32)) comes from a double square root seed (sqrt(value) * 2^16, which needs
 // no 128-bit conversion) corrected in integers, so no result depends on floating point. The square
 // of the root is kept up to date by adding or taking off 2 * root +- 1, so one wide product serves
-// every step.
+// every step. value is a non-negative raw value (below 2^63).
 template <class Arithmetic>
 inline uint64_t SqrtRaw(uint64_t value) {
   using Unsigned = typename Arithmetic::Unsigned;
   Unsigned target = Arithmetic::ShiftedLeft(value, 32);
-  uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)) * 65536.0);
+  // value < 2^63 and the seed < 2^48 go through the signed conversions, single instructions on
+  // processors whose unsigned ones take a branch.
+  uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(std::sqrt(static_cast<double>(static_cast<int64_t>(value))) * 65536.0));
   Unsigned square = Arithmetic::Product(root, root);
   while (square > target) {
     square = square - Unsigned(2 * root - 1);

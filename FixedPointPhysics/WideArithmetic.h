@@ -37,7 +37,10 @@ struct UInt128 {
   }
 
   friend constexpr bool operator==(UInt128 a, UInt128 b) { return a.high == b.high && a.low == b.low; }
-  friend constexpr bool operator<(UInt128 a, UInt128 b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+  // Without branches: the high words are usually equal where the fixed-point code compares.
+  friend constexpr bool operator<(UInt128 a, UInt128 b) {
+    return (a.high < b.high) | ((a.high == b.high) & (a.low < b.low));
+  }
   friend constexpr bool operator>(UInt128 a, UInt128 b) { return b < a; }
   friend constexpr bool operator<=(UInt128 a, UInt128 b) { return !(b < a); }
   friend constexpr bool operator>=(UInt128 a, UInt128 b) { return !(a < b); }
