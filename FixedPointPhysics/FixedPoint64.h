@@ -334,13 +334,13 @@ namespace fixedpoint_detail {
 // two integer roots directly is far faster and gives the same bits (the tests compare both).
 //
 // floor(sqrt(value * 2^32)) comes from a double square root seed (sqrt(value) * 2^16, which needs
-// no 128-bit conversion) corrected in integers, so no result depends on floating point. The square
-// of the root is kept up to date by adding or taking off 2 * root +- 1, so one wide product serves
-// every step. value is a non-negative raw value (below 2^63).
+// no 128-bit conversion) corrected in integers, so no result depends on floating point. The seed
+// is within two units of the root, so after one wide product the remainder target - root^2 fits
+// 64 bits and every later step is a 64-bit one. value is a non-negative raw value (below 2^63).
 template <class Arithmetic>
 inline uint64_t SqrtRaw(uint64_t value) {
   using Unsigned = typename Arithmetic::Unsigned;
-  Unsigned target = Arithmetic::ShiftedLeft(value, 32);
+  const Unsigned target = Arithmetic::ShiftedLeft(value, 32);
   // value < 2^63 and the seed < 2^48 go through the signed conversions, single instructions on
   // processors whose unsigned ones take a branch.
   uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(std::sqrt(static_cast<double>(static_cast<int64_t>(value))) * 65536.0));
@@ -349,19 +349,28 @@ inline uint64_t SqrtRaw(uint64_t value) {
     square = square - Unsigned(2 * root - 1);
     --root;
   }
-  while (square + Unsigned(2 * root + 1) <= target) {
+  // Only a seed far below the root (which a double square root never gives) leaves a remainder of
+  // 2^64 or more.
+  while (Arithmetic::High(target - square) != 0) {
     square = square + Unsigned(2 * root + 1);
     ++root;
   }
+  uint64_t remainder = Arithmetic::Low(target - square);
+  while (remainder >= 2 * root + 1) {
+    remainder -= 2 * root + 1;
+    ++root;
+  }
+  // Now root = floor(sqrt(target)) and remainder = target - root^2, at most 2 * root.
   uint64_t firstPassRoot = root >> 16;
   if (value - firstPassRoot * firstPassRoot >= (1ULL << 32)) {
-    target = target - Unsigned(1ULL << 30);
-    if (square > target) {
-      square = square - Unsigned(2 * root - 1);
+    // The shortcut's target is 2^30 lower; the root here is above 2^46, so 2 * root - 1 covers it.
+    if (remainder < (1ULL << 30)) {
+      remainder += 2 * root - 1;
       --root;
     }
+    remainder -= 1ULL << 30;
   }
-  if (target - square > Unsigned(root)) ++root;
+  if (remainder > root) ++root;
   return root;
 }
 

@@ -57,6 +57,8 @@ struct PortableArithmetic {
   using Unsigned = UInt128;
 
   static constexpr UInt128 ShiftedLeft(uint64_t value, int shift) { return UInt128::ShiftedLeft(value, shift); }
+  static constexpr uint64_t High(UInt128 value) { return value.high; }
+  static constexpr uint64_t Low(UInt128 value) { return value.low; }
 
   // The full product a * b from four 32 x 32 -> 64 bit products.
   static constexpr UInt128 Product(uint64_t a, uint64_t b) {
@@ -118,6 +120,8 @@ struct Int128Arithmetic {
   using Unsigned = unsigned __int128;
 
   static constexpr Unsigned ShiftedLeft(uint64_t value, int shift) { return static_cast<Unsigned>(value) << shift; }
+  static constexpr uint64_t High(Unsigned value) { return static_cast<uint64_t>(value >> 64); }
+  static constexpr uint64_t Low(Unsigned value) { return static_cast<uint64_t>(value); }
   static constexpr Unsigned Product(uint64_t a, uint64_t b) { return static_cast<Unsigned>(a) * b; }
   static constexpr int64_t MultiplyShifted32(int64_t x, int64_t y) {
     return static_cast<int64_t>((static_cast<__int128>(x) * y) >> 32);
