@@ -26,7 +26,9 @@ options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/
          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
          -o "APT::Sandbox::User=$(id -un)" -o "Acquire::Languages=none")
 echo "libfixmath: fetching Debian's source package"
-apt-get "${options[@]}" -qq update
+# A third-party repository without source packages fails its part of the update; the Debian
+# mirrors' lists still arrive, and `apt-get source` below says clearly if libfixmath is not found.
+apt-get "${options[@]}" -qq update || echo "libfixmath: some source lists could not be updated; trying the rest"
 (cd "$out" && apt-get "${options[@]}" -qq source libfixmath)
 rm -rf "$apt_dir"
 compgen -G "$out/libfixmath-*/libfixmath/fix16.c" > /dev/null || {
