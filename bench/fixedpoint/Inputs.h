@@ -1,5 +1,8 @@
 // Seeded input arrays for the fixed-point benchmarks: every benchmark walks a whole array per
-// iteration, so nothing folds to a constant and the figures are per operation.
+// iteration, so nothing folds to a constant and the figures are per operation. The loops read the
+// arrays through plain pointers held in registers: DoNotOptimize's memory clobber would otherwise
+// reload a vector's data pointer on every call, a cost as large as a fixed-point multiply, paid by
+// both sides of a comparison alike.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -53,8 +53,10 @@ const std::vector<int32_t>& Radicands16() {
 
 // ---- ours on the Q16.16 operands
 void BM_FixedMulQ16(benchmark::State& state) {
-  const auto a = FromQ16(Factors());
-  const auto b = FromQ16(Multipliers());
+  const auto aValues = FromQ16(Factors());
+  const auto* a = aValues.data();
+  const auto bValues = FromQ16(Multipliers());
+  const auto* b = bValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::FromRaw(a[i]) * F::FromRaw(b[i]));
   }
@@ -63,8 +65,10 @@ void BM_FixedMulQ16(benchmark::State& state) {
 BENCHMARK(BM_FixedMulQ16);
 
 void BM_FixedDivQ16(benchmark::State& state) {
-  const auto a = FromQ16(Dividends());
-  const auto b = FromQ16(Divisors());
+  const auto aValues = FromQ16(Dividends());
+  const auto* a = aValues.data();
+  const auto bValues = FromQ16(Divisors());
+  const auto* b = bValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::FromRaw(a[i]) / F::FromRaw(b[i]));
   }
@@ -73,7 +77,8 @@ void BM_FixedDivQ16(benchmark::State& state) {
 BENCHMARK(BM_FixedDivQ16);
 
 void BM_FixedSqrtQ16(benchmark::State& state) {
-  const auto a = FromQ16(Radicands16());
+  const auto aValues = FromQ16(Radicands16());
+  const auto* a = aValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::Sqrt(F::FromRaw(a[i])));
   }
@@ -125,8 +130,8 @@ double OursSinError() {
 
 #if defined(CRISP_BENCH_HAVE_LIBFIXMATH)
 void BM_LibfixmathMul(benchmark::State& state) {
-  const auto& a = Factors();
-  const auto& b = Multipliers();
+  const auto* a = Factors().data();
+  const auto* b = Multipliers().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_mul(a[i], b[i]));
   }
@@ -135,8 +140,8 @@ void BM_LibfixmathMul(benchmark::State& state) {
 BENCHMARK(BM_LibfixmathMul);
 
 void BM_LibfixmathDiv(benchmark::State& state) {
-  const auto& a = Dividends();
-  const auto& b = Divisors();
+  const auto* a = Dividends().data();
+  const auto* b = Divisors().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_div(a[i], b[i]));
   }
@@ -145,7 +150,7 @@ void BM_LibfixmathDiv(benchmark::State& state) {
 BENCHMARK(BM_LibfixmathDiv);
 
 void BM_LibfixmathSqrt(benchmark::State& state) {
-  const auto& a = Radicands16();
+  const auto* a = Radicands16().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_sqrt(a[i]));
   }
@@ -154,7 +159,7 @@ void BM_LibfixmathSqrt(benchmark::State& state) {
 BENCHMARK(BM_LibfixmathSqrt);
 
 void BM_LibfixmathSin(benchmark::State& state) {
-  const auto& a = SineAngles();
+  const auto* a = SineAngles().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_sin(a[i]));
   }

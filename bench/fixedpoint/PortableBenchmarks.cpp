@@ -17,8 +17,8 @@ static const Comparing kDiv{"div_portable_vs_int128", "BM_PortableDiv", "BM_Fixe
 static const Comparing kSqrt{"sqrt_portable_vs_int128", "BM_PortableSqrt", "BM_FixedSqrt"};
 
 void BM_PortableMul(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(PortableArithmetic::MultiplyShifted32(a[i], b[i]));
   }
@@ -27,8 +27,8 @@ void BM_PortableMul(benchmark::State& state) {
 BENCHMARK(BM_PortableMul);
 
 void BM_PortableDiv(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) {
       benchmark::DoNotOptimize(fixedpoint_detail::DivideRaw<PortableArithmetic>(a[i], b[i]));
@@ -39,7 +39,7 @@ void BM_PortableDiv(benchmark::State& state) {
 BENCHMARK(BM_PortableDiv);
 
 void BM_PortableSqrt(benchmark::State& state) {
-  const auto& a = Radicands();
+  const auto* a = Radicands().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) {
       benchmark::DoNotOptimize(fixedpoint_detail::SqrtRaw<PortableArithmetic>(static_cast<uint64_t>(a[i])));

@@ -22,8 +22,8 @@ static const Comparing kSin{"sin_vs_sinf", "BM_FixedSin", "BM_FloatSin"};
 
 // ---- multiplication (the portable and libfixmath comparisons use it)
 void BM_FixedMul(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::FromRaw(a[i]) * F::FromRaw(b[i]));
   }
@@ -33,8 +33,8 @@ BENCHMARK(BM_FixedMul);
 
 // ---- division
 void BM_FixedDiv(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::FromRaw(a[i]) / F::FromRaw(b[i]));
   }
@@ -55,8 +55,8 @@ int64_t Int128Divide(int64_t x, int64_t y) {
 }
 
 void BM_Int128Div(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(Int128Divide(a[i], b[i]));
   }
@@ -66,7 +66,7 @@ BENCHMARK(BM_Int128Div);
 
 // ---- square root
 void BM_FixedSqrt(benchmark::State& state) {
-  const auto& a = Radicands();
+  const auto* a = Radicands().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::Sqrt(F::FromRaw(a[i])));
   }
@@ -86,7 +86,7 @@ int64_t Int128Sqrt(int64_t x) {
 }
 
 void BM_Int128Sqrt(benchmark::State& state) {
-  const auto& a = Radicands();
+  const auto* a = Radicands().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(Int128Sqrt(a[i]));
   }
@@ -97,7 +97,8 @@ BENCHMARK(BM_Int128Sqrt);
 // ---- sine: the table lookup against the C library's single-precision sinf on the same angles
 // (|angle| < 64, exact in Q31.32, Q16.16 and float alike).
 void BM_FixedSin(benchmark::State& state) {
-  const auto a = FromQ16(SineAngles());
+  const auto aValues = FromQ16(SineAngles());
+  const auto* a = aValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::Sin(F::FromRaw(a[i])));
   }
@@ -108,8 +109,9 @@ BENCHMARK(BM_FixedSin);
 void BM_FloatSin(benchmark::State& state) {
   std::vector<float> angles;
   for (int32_t raw : SineAngles()) angles.push_back(static_cast<float>(raw) / 65536.0f);
+  const float* a = angles.data();
   for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(sinf(angles[i]));
+    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(sinf(a[i]));
   }
   PerItem(state);
 }
@@ -137,8 +139,10 @@ static const ReportingAccuracy kSinAccuracy{"sin_vs_sinf", FixedSinError, FloatS
 
 // ---- double precision, for reference
 void BM_DoubleMul(benchmark::State& state) {
-  const auto a = Doubles(5, 32768.0);
-  const auto b = Doubles(6, 256.0);
+  const auto aValues = Doubles(5, 32768.0);
+  const auto* a = aValues.data();
+  const auto bValues = Doubles(6, 256.0);
+  const auto* b = bValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(a[i] * b[i]);
   }
@@ -147,8 +151,10 @@ void BM_DoubleMul(benchmark::State& state) {
 BENCHMARK(BM_DoubleMul);
 
 void BM_DoubleDiv(benchmark::State& state) {
-  const auto a = Doubles(5, 32768.0);
-  const auto b = Doubles(6, 256.0);
+  const auto aValues = Doubles(5, 32768.0);
+  const auto* a = aValues.data();
+  const auto bValues = Doubles(6, 256.0);
+  const auto* b = bValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(a[i] / b[i]);
   }
@@ -157,8 +163,9 @@ void BM_DoubleDiv(benchmark::State& state) {
 BENCHMARK(BM_DoubleDiv);
 
 void BM_DoubleSqrt(benchmark::State& state) {
-  auto a = Doubles(7, 1e9);
-  for (double& v : a) v = std::fabs(v);
+  auto aValues = Doubles(7, 1e9);
+  for (double& v : aValues) v = std::fabs(v);
+  const double* a = aValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(std::sqrt(a[i]));
   }
