@@ -81,37 +81,34 @@ struct PortableArithmetic {
   }
 
   // floor((high * 2^64 + low) / divisor) for high < divisor (the quotient fits 64 bits): Knuth's
-  // algorithm D with two 32-bit quotient digits, each estimated from the normalised divisor's top
-  // half and corrected at most twice.
+  // algorithm D with two 32-bit quotient digits on the normalised divisor v = v1 * 2^32 + v0.
+  // Each digit's estimate q = u / v1 (u the current top 64 bits) is at most two too large, and its
+  // excess over the partial numerator U = u * 2^32 + next is q * v - U = q * v0 - (r * 2^32 + next)
+  // with r = u % v1: positive means too large, more than v means too large by two. Neither product
+  // overflows: q <= 2^32 + 1 because u < v, and r < 2^32.
   static constexpr uint64_t Quotient(uint64_t high, uint64_t low, uint64_t divisor) {
-    constexpr uint64_t kBase = 1ULL << 32;
     const int shift = LeadingZeroes(divisor);
     divisor <<= shift;
     const uint64_t divisorHigh = divisor >> 32;
     const uint64_t divisorLow = divisor & 0xFFFFFFFFULL;
     const uint64_t top = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
     low <<= shift;
-    const uint64_t lowDigit1 = low >> 32;
-    const uint64_t lowDigit0 = low & 0xFFFFFFFFULL;
-
-    uint64_t digit1 = top / divisorHigh;
-    uint64_t rest = top - digit1 * divisorHigh;
-    while (digit1 >= kBase || digit1 * divisorLow > ((rest << 32) | lowDigit1)) {
-      --digit1;
-      rest += divisorHigh;
-      if (rest >= kBase) break;
-    }
+    const uint64_t digit1 = QuotientDigit(top, low >> 32, divisor, divisorHigh, divisorLow);
     // The partial remainder is below the divisor, so it fits 64 bits again.
-    const uint64_t middle = (top << 32) + lowDigit1 - digit1 * divisor;
-
-    uint64_t digit0 = middle / divisorHigh;
-    rest = middle - digit0 * divisorHigh;
-    while (digit0 >= kBase || digit0 * divisorLow > ((rest << 32) | lowDigit0)) {
-      --digit0;
-      rest += divisorHigh;
-      if (rest >= kBase) break;
-    }
+    const uint64_t middle = (top << 32) + (low >> 32) - digit1 * divisor;
+    const uint64_t digit0 = QuotientDigit(middle, low & 0xFFFFFFFFULL, divisor, divisorHigh, divisorLow);
     return (digit1 << 32) + digit0;
+  }
+
+  // floor((u * 2^32 + next) / divisor) for u < divisor, divisor normalised (top bit set).
+  static constexpr uint64_t QuotientDigit(uint64_t u, uint64_t next, uint64_t divisor, uint64_t divisorHigh,
+                                          uint64_t divisorLow) {
+    uint64_t estimate = u / divisorHigh;
+    const uint64_t rest = u % divisorHigh;
+    const uint64_t estimated = estimate * divisorLow;
+    const uint64_t available = (rest << 32) | next;
+    if (estimated > available) estimate -= estimated - available > divisor ? 2 : 1;
+    return estimate;
   }
 };
 
