@@ -1,7 +1,7 @@
 // Decimal text of single-precision numbers, "." as the separator whatever the locale, with the
 // same digits std::to_chars gives, so that results do not depend on the standard library in use
 // (some lack floating-point to_chars). Both forms are exact: they work on the float's binary value
-// with integers only.
+// with integers (a double logarithm only guesses the decimal exponent, which is then checked).
 #pragma once
 
 #include <string>
