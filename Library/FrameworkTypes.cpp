@@ -1,6 +1,7 @@
 #include "Library/FrameworkTypes.h"
 
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
+#include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -17,6 +18,7 @@ void RegisterFrameworkTypes() {
   platform::RegisterAnimTypes();
   platform::RegisterUITypes();
   platform::RegisterPhysicsTypes();
+  RegisterAssetServiceTypes();
   RegisterTickTypes();
   RegisterTweenTypes();
   RegisterKitTypes();
