@@ -1,5 +1,6 @@
 // Registration of the asset service and the loaders it puts behind the service-template and
 // settings-asset seams.
+#include "Library/Core/LocalizeText.h"
 #include "Library/Core/MonoSingletonTemplates.h"
 #include "Library/Core/ServiceDeclarations.h"
 #include "Library/Core/SysAsset.h"
@@ -52,6 +53,7 @@ void RegisterAssetServiceTypes() {
   platform::EnsureAssetTypes();
   ReflectService<SysAsset>("SysAsset").Field<&SysAsset::expire>("expire");
   ReflectService<SysScene>("SysScene");
+  RegisterLocalizationTypes();
   MonoSingletonTemplates::SetBundleLoader(CloneBundleTemplate);
   MonoSingletonTemplates::SetResourceLoader(CloneResourceTemplate);
   MonoSingletonTemplates::SetSettingsAssetLoader(LoadBundleSettings);
