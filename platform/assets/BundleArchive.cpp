@@ -1,7 +1,9 @@
 #include "platform/assets/BundleArchive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace crisp::platform {
@@ -16,6 +18,17 @@ std::string ZipErrorText(zip_error_t* error) {
 
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const uInt chunk = uInt(std::min<size_t>(bytes.size() - done, 1u << 30));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + done), chunk);
+    done += chunk;
+  }
+  return std::uint32_t(crc);
 }
 
 }  // namespace
@@ -110,6 +123,12 @@ bool BundleArchive::Read(std::string_view name, std::string& out, std::string* e
   if (done != stat.size || overlong) {
     out.clear();
     SetError(error, "the entry \"" + std::string(name) + "\" is truncated or corrupt (" + reason + ")");
+    return false;
+  }
+  // libzip does not check stored entries against their recorded checksum; we do.
+  if ((stat.valid & ZIP_STAT_CRC) && Crc32(out) != stat.crc) {
+    out.clear();
+    SetError(error, "the entry \"" + std::string(name) + "\" does not match its checksum");
     return false;
   }
   return true;
