@@ -66,6 +66,7 @@ void SysAsset::RemoveBundle(AssetBundleWrapper* bundle) {
   auto it = name2bundle_.find(bundle->name());
   if (it != name2bundle_.end() && it->second == bundle) name2bundle_.erase(it);
   bundles_.Remove(bundle);
+  std::erase_if(path2bundle_, [&](const auto& entry) { return entry.second == bundle; });
   bundle->Dispose();
 }
 
@@ -165,8 +166,15 @@ AssetWrapper* SysAsset::LoadAsset(const std::string& path, const platform::Type*
     Log::Warn("Invalid asset path " + path);
     return nullptr;
   }
-  AssetBundleWrapper* bundle = LoadBundle(ToBundleName(path));
-  if (!bundle) return nullptr;
+  // Repeated loads skip the path hash: the path's ready bundle is remembered until it is removed.
+  AssetBundleWrapper* bundle = nullptr;
+  if (auto known = path2bundle_.find(path); known != path2bundle_.end()) {
+    bundle = known->second;
+  } else {
+    bundle = LoadBundle(ToBundleName(path));
+    if (!bundle) return nullptr;
+    path2bundle_.emplace(path, bundle);
+  }
   if (bundle->isStreamedSceneAssetBundle()) return AssetWrapper::Get(bundle, nullptr);
   if (AssetWrapper* wrapper = bundle->LoadAsset(path, type)) return wrapper;
   Log::Warn(fmt::format("Asset not found: [{0}] {1}", path, type ? type->Name() : std::string("Object")));
@@ -202,6 +210,7 @@ void SysAsset::LoadManifest(std::function<void(bool)> callback) {
   if (platform::AssetBundleManifest* old = manifest_.get()) platform::Object::DestroyImmediate(old);
   manifest_ = nullptr;
   hash2name_.clear();
+  path2bundle_.clear();
   // A manifest bundle that only the old record kept is closed, so the file is read anew.
   if (AssetBundleWrapper* stale = FindBundle(std::string(ABManifest)); stale && stale->unused()) RemoveBundle(stale);
   StartCoroutine(LoadManifestRoutine(std::move(callback)));
@@ -217,6 +226,7 @@ platform::Routine SysAsset::LoadManifestRoutine(std::function<void(bool)> callba
     platform::AssetBundleManifest* clone = record ? record->Clone<platform::AssetBundleManifest>("") : nullptr;
     if (clone) {
       manifest_ = clone;
+      path2bundle_.clear();  // names may map elsewhere now
       for (const std::string& n : clone->GetAllAssetBundles()) {
         if (!IsPlainBundleName(n)) {
           Log::Warn("Bundle name refused (not a plain file name):", n);

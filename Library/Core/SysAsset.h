@@ -126,6 +126,7 @@ class SysAsset : public MonoSingleton<SysAsset> {
   std::unordered_map<std::string, std::string> hash2name_;
   int32_t poll_ = 0;
   std::unordered_map<std::string, LoadBundleOperation*> name2req_;
+  std::unordered_map<std::string, AssetBundleWrapper*> path2bundle_;  // asset path -> its ready bundle
   BetterList<AssetLoaderQueue*> loaderQueues_;
   int64_t handle_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/assets/AssetBundle.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/assets/AssetDecode.h"
 #include "platform/assets/BundleArchive.h"
@@ -35,6 +36,13 @@ std::unique_ptr<PreparedAsset> ReadEntry(const BundleArchive& archive, const std
   if (!archive.Read(name, bytes, &error)) return nullptr;
   auto prepared = PrepareAsset(name, std::move(bytes), &error);
   return prepared ? std::make_unique<PreparedAsset>(std::move(*prepared)) : nullptr;
+}
+
+// A missing file is a plain "nothing" (callers say what they were looking for); a file that is
+// there but does not open is worth a warning with the reason.
+void WarnUnopened(const std::string& file, const std::string& why) {
+  std::error_code ec;
+  if (!file.empty() && std::filesystem::exists(file, ec)) Debug::LogWarning("Bundle " + file + " cannot be opened: " + why);
 }
 
 }  // namespace
@@ -84,7 +92,7 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& file, std::uint64_t of
   std::string error;
   std::shared_ptr<BundleArchive> archive = BundleArchive::Open(file, offset, &error);
   if (!archive) {
-    Debug::LogWarning("Bundle " + file + " cannot be opened: " + error);
+    WarnUnopened(file, error);
     return nullptr;
   }
   return Object::Adopt(std::unique_ptr<AssetBundle>(new AssetBundle(std::move(archive))));
@@ -233,7 +241,7 @@ void AssetBundleCreateRequest::FinishOnMainThread() {
   if (archive_) {
     bundle_ = Object::Adopt(std::unique_ptr<AssetBundle>(new AssetBundle(std::move(archive_))));
   } else {
-    Debug::LogWarning("Bundle " + file_ + " cannot be opened: " + error_);
+    WarnUnopened(file_, error_);
   }
   Complete();
 }

@@ -14,7 +14,7 @@
 // through SceneManager (the file name without extension).
 //
 // Failures (missing file, corrupt archive, missing entry, wrong kind, undecodable content) give
-// null; every failure but a plain missing entry logs a warning with the file and the reason.
+// null; every failure but a missing file or entry logs a warning with the file and the reason.
 //
 // Threads: main thread, except that the requests' heavy work (opening the archive, reading and
 // decoding entries) runs on the shared worker pool. Requests complete on the main thread in the

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Library/Kit/StringExtension.h"
+#include "platform/assets/AssetDecode.h"
+#include "platform/assets/BundleWriter.h"
 #include "platform/assets/AssetKinds.h"
 #include "platform/core/GameObject.h"
 #include "tests/Library/Assets/AssetServiceFixture.h"
@@ -149,6 +151,37 @@ TEST_F(SysAssetTest, ManifestNamesWithSuffixesAreMappedAndAMissingManifestCallsB
   EXPECT_TRUE(assets->hash2name().empty());
   StepUntilDone([&] { return calls > 1; });
   EXPECT_FALSE(outcome);
+}
+
+TEST_F(SysAssetTest, ManifestNamesThatAreNotPlainFileNamesLoadNothing) {
+  // A downloaded manifest naming paths outside "AB", and a bundle that depends on one.
+  const std::string solo = BundleOf("Assets/Content/Solo/x");
+  std::filesystem::create_directories(dir / "outside");
+  std::filesystem::copy_file(packaged + "/AB/" + solo, dir / "outside/evil.ab");
+  std::vector<platform::BundleManifestEntry> entries = {
+      {solo, {"../../outside/evil.ab"}}, {"../../outside/evil.ab", {}}, {"/etc/passwd", {}}};
+  std::filesystem::create_directories(persistent + "/AB");
+  std::string error;
+  ASSERT_TRUE(platform::WriteBundle(persistent + "/AB/" + std::string(SysAsset::ABManifest), SysAsset::ABPadding,
+                                    {{"AssetBundleManifest", platform::WriteManifest(entries).dump()}}, &error))
+      << error;
+  testing::LogCapture log;
+  bool done = false;
+  assets->LoadManifest([&](bool) { done = true; });
+  StepUntilDone([&] { return done; });
+  EXPECT_TRUE(log.Contains("Bundle name refused (not a plain file name): ../../outside/evil.ab "));
+  EXPECT_TRUE(log.Contains("Bundle name refused (not a plain file name): /etc/passwd "));
+  EXPECT_EQ(assets->LoadAsset("Assets/Content/Solo/Note.txt"), nullptr);
+  EXPECT_TRUE(log.Contains("Dependencies not found: " + solo + " "));
+  EXPECT_EQ(assets->FindBundle("../../outside/evil.ab"), nullptr);
+  // Asynchronously the same: nothing outside is opened, the request is answered empty.
+  bool answered = false;
+  assets->LoadAssetAsync("Assets/Content/Solo/Note.txt", [&](const AssetLoadResult& r) {
+    answered = true;
+    EXPECT_EQ(r.asset, nullptr);
+  });
+  StepUntilDone([&] { return answered; });
+  EXPECT_EQ(assets->FindBundle("../../outside/evil.ab"), nullptr);
 }
 
 TEST_F(SysAssetTest, AnUnusedBundleExpiresAfterTheGraceTimeOnePerFrame) {
