@@ -11,7 +11,7 @@
 namespace crisp {
 
 AssetBundleWrapper* AssetBundleWrapper::Get(const std::string& name, platform::AssetBundle* assetBundle) {
-  AssetBundleWrapper* wrapper = pool.Count() > 0 ? pool.Pop() : new AssetBundleWrapper();
+  AssetBundleWrapper* wrapper = pool().Count() > 0 ? pool().Pop() : new AssetBundleWrapper();
   wrapper->name_ = name;
   wrapper->assetBundle_ = assetBundle;
   wrapper->reference_ = 0;
@@ -103,7 +103,17 @@ void AssetBundleWrapper::Dispose() {
   owners_.clear();
   if (platform::AssetBundle* bundle = assetBundle_.get()) bundle->Unload(true);
   assetBundle_ = nullptr;
-  pool.Add(this);
+  pool().Add(this);
+}
+
+void AssetBundleWrapper::Recycle() {
+  for (auto& [name, wrapper] : name2asset_) wrapper->Dispose();
+  name2asset_.clear();
+  dependencies_.clear();
+  owners_.clear();
+  assetBundle_ = nullptr;
+  ready_ = false;
+  pool().Add(this);
 }
 
 }  // namespace crisp

@@ -63,8 +63,10 @@ class AssetBundleWrapper {
   // Releases the dependencies, unloads the bundle with every object loaded from it and returns the
   // wrapper to the pool.
   void Dispose();
+  // Back to the pool without touching the bundle or its objects (the registry itself is going).
+  void Recycle();
 
-  static int32_t PooledCount() { return pool.Count(); }
+  static int32_t PooledCount() { return pool().Count(); }
 
  private:
   AssetBundleWrapper() = default;
@@ -78,7 +80,11 @@ class AssetBundleWrapper {
   float unusedTime_ = 0;
   bool ready_ = false;
 
-  static inline BetterList<AssetBundleWrapper*> pool;
+  // Never destroyed: pooled records stay reachable for the whole process.
+  static BetterList<AssetBundleWrapper*>& pool() {
+    static auto* list = new BetterList<AssetBundleWrapper*>();
+    return *list;
+  }
 };
 
 }  // namespace crisp

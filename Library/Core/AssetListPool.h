@@ -24,8 +24,8 @@ class PooledBundleList {
 
  private:
   static BetterList<std::vector<AssetBundleWrapper*>*>& Pool() {
-    static BetterList<std::vector<AssetBundleWrapper*>*> pool;
-    return pool;
+    static auto* pool = new BetterList<std::vector<AssetBundleWrapper*>*>();  // never destroyed
+    return *pool;
   }
   std::vector<AssetBundleWrapper*>* list_;
 };

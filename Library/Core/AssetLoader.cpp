@@ -5,7 +5,7 @@
 namespace crisp {
 
 AssetLoader* AssetLoader::Get() {
-  AssetLoader* loader = pool.Count() > 0 ? pool.Pop() : new AssetLoader();
+  AssetLoader* loader = pool().Count() > 0 ? pool().Pop() : new AssetLoader();
   loader->path.clear();
   loader->type = nullptr;
   loader->onLoad = nullptr;
@@ -32,7 +32,7 @@ void AssetLoader::Finish(AssetLoadResult& result) {
 void AssetLoader::Dispose() {
   // The callback may hold captures that should not outlive the request.
   onLoad = nullptr;
-  pool.Add(this);
+  pool().Add(this);
 }
 
 AssetLoaderQueue::AssetLoaderQueue(int32_t priority, int32_t count) : proi(priority) {

@@ -33,11 +33,15 @@ class AssetLoader {
   void Finish(AssetLoadResult& result);
   void Dispose();
 
-  static int32_t PooledCount() { return pool.Count(); }
+  static int32_t PooledCount() { return pool().Count(); }
 
  private:
   AssetLoader() = default;
-  static inline BetterList<AssetLoader*> pool;
+  // Never destroyed: pooled records stay reachable for the whole process.
+  static BetterList<AssetLoader*>& pool() {
+    static auto* list = new BetterList<AssetLoader*>();
+    return *list;
+  }
 };
 
 // The requests of one priority, spread over a fixed number of worker slots.

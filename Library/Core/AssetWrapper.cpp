@@ -5,7 +5,7 @@
 namespace crisp {
 
 AssetWrapper* AssetWrapper::Get(AssetBundleWrapper* bundle, platform::Object* asset) {
-  AssetWrapper* wrapper = pool.Count() > 0 ? pool.Pop() : new AssetWrapper();
+  AssetWrapper* wrapper = pool().Count() > 0 ? pool().Pop() : new AssetWrapper();
   wrapper->bundle = bundle;
   wrapper->asset = asset;
   return wrapper;
@@ -24,7 +24,7 @@ void AssetWrapper::Release(platform::Object* user) {
   if (bundle) bundle->Release(user);
 }
 
-void AssetWrapper::Dispose() { pool.Add(this); }
+void AssetWrapper::Dispose() { pool().Add(this); }
 
 platform::Object* AssetWrapper::CloneObject(const std::string& name) {
   platform::Object* original = asset.get();

@@ -70,7 +70,7 @@ class AssetWrapper {
   void Release(platform::Object* user);
   void Dispose();
 
-  static int32_t PooledCount() { return pool.Count(); }
+  static int32_t PooledCount() { return pool().Count(); }
 
  private:
   AssetWrapper() = default;
@@ -78,7 +78,11 @@ class AssetWrapper {
   // The named clone; raises an error when there is no asset or it does not clone.
   platform::Object* CloneObject(const std::string& name);
 
-  static inline BetterList<AssetWrapper*> pool;
+  // Never destroyed: pooled records stay reachable for the whole process.
+  static BetterList<AssetWrapper*>& pool() {
+    static auto* list = new BetterList<AssetWrapper*>();
+    return *list;
+  }
 };
 
 }  // namespace crisp

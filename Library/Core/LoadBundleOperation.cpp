@@ -3,7 +3,7 @@
 namespace crisp {
 
 LoadBundleOperation* LoadBundleOperation::Get() {
-  LoadBundleOperation* operation = pool.Count() > 0 ? pool.Pop() : new LoadBundleOperation();
+  LoadBundleOperation* operation = pool().Count() > 0 ? pool().Pop() : new LoadBundleOperation();
   operation->impl.reset();
   operation->reference = 0;
   return operation;
@@ -11,7 +11,7 @@ LoadBundleOperation* LoadBundleOperation::Get() {
 
 void LoadBundleOperation::Dispose() {
   impl.reset();
-  pool.Add(this);
+  pool().Add(this);
 }
 
 }  // namespace crisp

@@ -33,7 +33,11 @@ class LoadBundleOperation {
 
  private:
   LoadBundleOperation() = default;
-  static inline BetterList<LoadBundleOperation*> pool;
+  // Never destroyed: pooled records stay reachable for the whole process.
+  static BetterList<LoadBundleOperation*>& pool() {
+    static auto* list = new BetterList<LoadBundleOperation*>();
+    return *list;
+  }
 };
 
 }  // namespace crisp

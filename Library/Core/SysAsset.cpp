@@ -20,6 +20,10 @@ SysAsset::~SysAsset() {
   loaderQueues_.Release();
   for (auto& [name, operation] : name2req_) operation->Dispose();
   name2req_.clear();
+  // The engine destroys the opened bundles with everything else; only the records go back.
+  for (int32_t i = 0; i < bundles_.Count(); ++i) bundles_[i]->Recycle();
+  bundles_.Release();
+  name2bundle_.clear();
 }
 
 std::string SysAsset::ComputePathHash(std::string_view path) {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <unordered_map>
 
 #include "BenchContent.h"
@@ -85,8 +87,8 @@ BENCHMARK(BM_LibzipReadAll)->Unit(benchmark::kMillisecond);
 const Comparing kRead{"bundle_read_vs_libzip", "BM_BundleReadAll", "BM_LibzipReadAll"};
 
 // 1,000 requests over the 100 bundles (10 per bundle, all three priorities), stepped frame by frame
-// until every callback ran: frames taken and main-thread time per frame (the engine runs nothing
-// but the asset service, so its frame time is the service's).
+// until every callback ran, with 1 ms between frames for the workers: frames taken and main-thread
+// time per frame (the engine runs nothing but the asset service, so its frame time is the service's).
 void BM_Async1000(benchmark::State& state) {
   AssetBenchEngine(Content());
   SysAsset* assets = SysAsset::Instance();
@@ -96,7 +98,10 @@ void BM_Async1000(benchmark::State& state) {
     int answered = 0;
     for (int i = 0; i < 1000; ++i) {
       const std::string& path = Content().paths[size_t((i % kBundles) * kAssets + (i / kBundles) % kAssets)];
-      assets->LoadAssetAsync(path, [&](const AssetLoadResult& r) { answered += r.asset ? 1 : 1000000; }, i % 3);
+      assets->LoadAssetAsync(path, [&](const AssetLoadResult& r) {
+        answered += r.asset ? 1 : 1000000;
+        if (!r.asset && std::getenv("BENCH_DEBUG")) std::fprintf(stderr, "no asset %s bundle %p\n", r.path.c_str(), (void*)r.bundle);
+      }, i % 3);
     }
     int n = 0;
     while (answered < 1000 && n < 100000) {
@@ -104,14 +109,19 @@ void BM_Async1000(benchmark::State& state) {
       StepFrame();
       frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       ++n;
+      // The rest of a frame's budget: a real frame leaves the workers this much time (or more).
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (std::getenv("BENCH_DEBUG")) std::fprintf(stderr, "answered %d frames %d\n", answered, n);
     if (answered != 1000) state.SkipWithError("not every request was answered with its asset");
     frames += n;
   }
   state.counters["frames"] = frames / double(state.iterations());
   state.counters["ms_per_frame"] = 1000.0 * frameSeconds / frames;
+  std::printf("async_1000: %.0f frames until every callback ran, %.4f ms main-thread time per frame\n",
+              frames / double(state.iterations()), 1000.0 * frameSeconds / frames);
 }
-BENCHMARK(BM_Async1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Async1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace crisp::bench

@@ -19,7 +19,10 @@ namespace crisp::testing {
 
 class AssetServiceFixture : public EngineFixture {
  public:
-  static constexpr float Expire = 2.0f;
+  // Background work finishes on worker threads while frames of the manual clock run back to back,
+  // so many frames (and manual seconds) can pass before it lands: a long grace time keeps bundles
+  // loaded meanwhile. Expiry tests set their own.
+  static constexpr float Expire = 60.0f;
 
   static void SetUpTestSuite() {
     shared = new TempDir();
@@ -54,8 +57,9 @@ class AssetServiceFixture : public EngineFixture {
 
   static std::string BundleOf(const std::string& path) { return SysAsset::ComputePathHash(path); }
   AssetBundleWrapper* Registered(const std::string& path) const { return assets->FindBundle(BundleOf(path)); }
-  // Steps frames until `done`, failing the test when it never happens.
-  void StepUntilDone(const std::function<bool()>& done) { ASSERT_TRUE(StepUntil(done)) << "gave up waiting"; }
+  // Steps short frames until `done` (work on worker threads lands after many of them), failing the
+  // test when it never happens.
+  void StepUntilDone(const std::function<bool()>& done) { ASSERT_TRUE(StepUntil(done, 1e-4)) << "gave up waiting"; }
 
   static inline TempDir* shared = nullptr;
   static inline ContentFolder* content = nullptr;

@@ -14,7 +14,13 @@ namespace {
 using platform::GameObject;
 using platform::Object;
 
-class SysAssetTest : public testing::AssetServiceFixture {};
+class SysAssetTest : public testing::AssetServiceFixture {
+ protected:
+  void SetUp() override {
+    AssetServiceFixture::SetUp();
+    assets->expire = 2.0f;  // the registry tests load synchronously
+  }
+};
 
 TEST(SysAssetNaming, PathHashOfTheLowerCaseDirectory) {
   const std::string core = StringExtension::ComputeHash("assets/content/core", "x2") + ".ab";

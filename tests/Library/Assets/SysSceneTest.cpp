@@ -22,7 +22,7 @@ class SysSceneTest : public testing::AssetServiceFixture {
       ++calls;
       outcome = ok;
     }, mode);
-    EXPECT_TRUE(StepUntil([&] { return calls > 0; }));
+    EXPECT_TRUE(StepUntil([&] { return calls > 0; }, 1e-4));
     StepFrames(2);
     EXPECT_EQ(calls, 1);
     return outcome;
