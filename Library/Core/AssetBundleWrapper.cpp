@@ -72,6 +72,12 @@ std::shared_ptr<platform::AssetBundleRequest> AssetBundleWrapper::LoadAssetAsync
   return bundle ? bundle->LoadAssetAsync(name, type) : nullptr;
 }
 
+std::string AssetBundleWrapper::NameOf(const platform::Object* asset) const {
+  for (const auto& [name, wrapper] : name2asset_)
+    if (wrapper->asset.get() == asset) return name;
+  return {};
+}
+
 void AssetBundleWrapper::AddDependencies(std::span<AssetBundleWrapper* const> bundles) {
   if (ready_) return;
   for (AssetBundleWrapper* dependency : bundles) {

@@ -55,6 +55,8 @@ class AssetBundleWrapper {
   AssetWrapper* LoadAsset(const std::string& name, const platform::Type* type);
   std::shared_ptr<platform::AssetBundleRequest> LoadAssetAsync(const std::string& name, const platform::Type* type);
   bool IsLoaded(const std::string& name) const { return name2asset_.count(name) != 0; }
+  // The name `asset` is cached under; empty when it is not cached here.
+  std::string NameOf(const platform::Object* asset) const;
   // Each given bundle gets one reference and becomes a dependency; then ready. Nothing when ready.
   void AddDependencies(std::span<AssetBundleWrapper* const> bundles);
   // Without live owners: unloads every cached asset that is not an object template and recycles

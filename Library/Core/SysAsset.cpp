@@ -61,6 +61,14 @@ AssetBundleWrapper* SysAsset::CreateBundle(const std::string& bundleName, platfo
   return AssetBundleWrapper::Get(bundleName, assetBundle);
 }
 
+std::string SysAsset::PathOfLoadedAsset(const platform::Object* asset) const {
+  for (int32_t i = 0; i < bundles_.Count(); ++i) {
+    std::string name = bundles_[i]->NameOf(asset);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
 void SysAsset::AddBundle(AssetBundleWrapper* bundle) {
   name2bundle_[bundle->name()] = bundle;
   bundles_.Add(bundle);

@@ -90,6 +90,8 @@ class SysAsset : public MonoSingleton<SysAsset> {
   // The bundle file of a name: persistent "AB" first, then packaged; empty for a refused name.
   static std::string BundleFilePath(const std::string& bundleName);
   AssetBundleWrapper* FindBundle(const std::string& bundleName) const;
+  // The asset path a loaded bundle asset was loaded under; empty when it is none of them.
+  std::string PathOfLoadedAsset(const platform::Object* asset) const;
   void RemoveBundle(AssetBundleWrapper* bundle);
 
   platform::AssetBundleManifest* manifest() const { return manifest_.get(); }

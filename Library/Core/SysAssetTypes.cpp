@@ -1,11 +1,13 @@
 // Registration of the asset service and the loaders it puts behind the service-template and
 // settings-asset seams.
+#include "Library/Core/BundleAssetProvider.h"
 #include "Library/Core/LocalizeText.h"
 #include "Library/Core/MonoSingletonTemplates.h"
 #include "Library/Core/ServiceDeclarations.h"
 #include "Library/Core/SysAsset.h"
 #include "Library/Core/SysScene.h"
 #include "platform/assets/AssetBundle.h"
+#include "platform/assets/AssetProvider.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Debug.h"
 
@@ -57,6 +59,11 @@ void RegisterAssetServiceTypes() {
   MonoSingletonTemplates::SetBundleLoader(CloneBundleTemplate);
   MonoSingletonTemplates::SetResourceLoader(CloneResourceTemplate);
   MonoSingletonTemplates::SetSettingsAssetLoader(LoadBundleSettings);
+  static const bool providerInstalled = [] {
+    platform::AssetDatabase::AddProvider(std::make_shared<BundleAssetProvider>());
+    return true;
+  }();
+  (void)providerInstalled;
 }
 
 }  // namespace crisp

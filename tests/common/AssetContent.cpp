@@ -11,6 +11,8 @@ void WriteAssetContent(const ContentFolder& content) {
   content.Text("Assets/Content/Core/HotfixEntry.prefab",
                R"({"name":"HotfixEntry","children":[{"name":"Child"}],"frame":{"$asset":"Assets/Content/Common/Frame.mat"}})");
   content.Text("Assets/Content/Core/Preload.txt", "preload");
+  content.Text("Assets/Content/Core/Holder.prefab",
+               R"({"name":"Holder","components":[{"type":"IconHolder","fields":{"icon":{"$asset":"Assets/Content/UI/Icon.png"}}}]})");
   content.Text("Assets/Content/Common/Frame.mat",
                R"({"shader":"UI/Default","color":[1,0.5,0.25,1],"floats":{"_Cutoff":0.5},"textures":{"_MainTex":"Assets/Content/UI/Icon.png"}})");
   content.Png("Assets/Content/UI/Icon.png", 4, 2, 0x336699ff);

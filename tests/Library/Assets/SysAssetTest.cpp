@@ -6,6 +6,7 @@
 #include "platform/assets/BundleWriter.h"
 #include "platform/assets/AssetKinds.h"
 #include "platform/core/GameObject.h"
+#include "platform/reflect/Reflect.h"
 #include "tests/Library/Assets/AssetServiceFixture.h"
 
 namespace crisp {
@@ -13,6 +14,10 @@ namespace {
 
 using platform::GameObject;
 using platform::Object;
+
+struct IconHolder : platform::MonoBehaviour {
+  platform::Texture2D* icon = nullptr;
+};
 
 class SysAssetTest : public testing::AssetServiceFixture {
  protected:
@@ -81,6 +86,21 @@ TEST_F(SysAssetTest, ClonesOwnTheirBundleAndATemplateCarriesItsReferences) {
   EXPECT_EQ(clone->transform()->childCount(), 1);
   EXPECT_EQ(Registered("Assets/Content/Core/x")->ownerCount(), 1u);
   EXPECT_EQ(entry->Clone<GameObject>()->name(), "HotfixEntry");
+}
+
+TEST_F(SysAssetTest, TemplateReferencesToAssetsResolveThroughTheBundles) {
+  platform::Reflect<IconHolder>("IconHolder").Base<platform::MonoBehaviour>().Field<&IconHolder::icon>("icon");
+  bool loaded = false;
+  assets->LoadManifest([&](bool ok) { loaded = ok; });
+  StepUntilDone([&] { return loaded; });
+  AssetWrapper* holder = assets->LoadAsset<GameObject>("Assets/Content/Core/Holder.prefab");
+  ASSERT_NE(holder, nullptr);
+  GameObject* clone = holder->Clone<GameObject>();
+  ASSERT_NE(clone, nullptr);
+  platform::Texture2D* icon = clone->GetComponent<IconHolder>()->icon;
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->width(), 4);
+  EXPECT_EQ(assets->LoadAsset("Assets/Content/UI/Icon.png")->Require(), icon);
 }
 
 TEST_F(SysAssetTest, FailuresWarnAndGiveNothing) {
