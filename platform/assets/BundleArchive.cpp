@@ -20,6 +20,14 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// libzip turns the entries' DOS times into time_t with mktime while it reads the central directory;
+// glibc's mktime re-reads the time zone each call. One open at a time keeps those calls apart
+// (reading entries needs no lock of this kind).
+std::mutex& OpenLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 std::uint32_t Crc32(const std::string& bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
   size_t done = 0;
@@ -55,7 +63,11 @@ std::unique_ptr<BundleArchive> BundleArchive::Open(const std::string& file, std:
     SetError(error, "cannot open the file (" + ZipErrorText(&zerr) + ")");
     return nullptr;
   }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  zip_t* archive = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(OpenLock());
+    archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  }
   if (!archive) {
     zip_source_free(source);
     SetError(error, "not a readable archive (" + ZipErrorText(&zerr) + ")");
