@@ -1,9 +1,7 @@
 #include "platform/assets/BundleArchive.h"
 
 #include <zip.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace crisp::platform {
@@ -26,17 +24,6 @@ void SetError(std::string* error, std::string text) {
 std::mutex& OpenLock() {
   static std::mutex lock;
   return lock;
-}
-
-std::uint32_t Crc32(const std::string& bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const uInt chunk = uInt(std::min<size_t>(bytes.size() - done, 1u << 30));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + done), chunk);
-    done += chunk;
-  }
-  return std::uint32_t(crc);
 }
 
 }  // namespace
@@ -127,20 +114,15 @@ bool BundleArchive::Read(std::string_view name, std::string& out, std::string* e
     if (n <= 0) break;
     done += static_cast<zip_uint64_t>(n);
   }
-  // One byte more than recorded means the size field lies.
+  // Reading on to the end makes libzip compare the entry's CRC-32 (a failure there is corruption);
+  // one byte more than recorded means the size field lies.
   char extra = 0;
-  const bool overlong = done == stat.size && zip_fread(entry, &extra, 1) > 0;
+  const zip_int64_t tail = done == stat.size ? zip_fread(entry, &extra, 1) : -1;
   const std::string reason = zip_file_strerror(entry);
   zip_fclose(entry);
-  if (done != stat.size || overlong) {
+  if (done != stat.size || tail != 0) {
     out.clear();
     SetError(error, "the entry \"" + std::string(name) + "\" is truncated or corrupt (" + reason + ")");
-    return false;
-  }
-  // libzip does not check stored entries against their recorded checksum; we do.
-  if ((stat.valid & ZIP_STAT_CRC) && Crc32(out) != stat.crc) {
-    out.clear();
-    SetError(error, "the entry \"" + std::string(name) + "\" does not match its checksum");
     return false;
   }
   return true;
