@@ -4,6 +4,7 @@
 #include "CrispRP/CrispTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/SysDebug.h"
+#include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -20,6 +21,7 @@ void RegisterFrameworkTypes() {
   platform::RegisterAnimTypes();
   platform::RegisterUITypes();
   platform::RegisterPhysicsTypes();
+  RegisterAssetServiceTypes();
   RegisterTickTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();
