@@ -8,6 +8,7 @@
 // ("renderQueue" -1 takes the shader's). Main thread only; owned by its maker.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ class Material : public ScriptableObject {
   float smoothness = 0.5f;       // "_Smoothness"
   int renderQueue = -1;
   std::vector<std::string> keywords;
+  // Texture properties by asset path ("_MainTex" -> "Assets/Content/UI/Icon.png"), as material
+  // files name them; whoever loads the material binds the textures.
+  std::map<std::string, std::string> texturePaths;
 
   Shader* shader() const { return shader_; }
   void SetShader(Shader* shader) { shader_ = shader; }

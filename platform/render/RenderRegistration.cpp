@@ -1,5 +1,7 @@
 #include "platform/render/RenderRegistration.h"
 
+#include "platform/render/Texture.h"
+
 #include "platform/assets/AssetProvider.h"
 #include "platform/core/CoreTypes.h"
 #include "platform/reflect/Reflect.h"
@@ -81,6 +83,9 @@ void RegisterRenderTypes() {
       .Field<&Renderer::castShadows>("castShadows")
       .Field<&Renderer::receiveShadows>("receiveShadows");
   Reflect<MeshRenderer>("MeshRenderer").Base<Renderer>().Field<&MeshRenderer::mesh>("mesh");
+  Reflect<Texture>("Texture").Base<Object>();
+  Reflect<Texture2D>("Texture2D").Base<Texture>();
+  Reflect<RenderTexture>("RenderTexture").Base<Texture>();
   Reflect<Material>("Material")
       .Base<ScriptableObject>()
       .Field<&Material::shaderName>("shaderName")

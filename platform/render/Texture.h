@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/image/Image.h"
 #include "platform/math/Color.h"
 #include "platform/render/RenderTypes.h"
 
@@ -28,6 +29,12 @@ class Texture2D : public Texture {
  public:
   // Sizes below 1 are a caller's bug.
   Texture2D(int width, int height, std::string name = "Texture2D");
+  // A decoded picture (rows top to bottom) as a texture (rows bottom to top, as it is drawn).
+  // The image must not be empty.
+  Texture2D(const Image& image, std::string name);
+
+  // The pixels as a picture, rows top to bottom.
+  Image image() const;
 
   // Readable textures only; false (nothing changed) once made unreadable or out of range.
   bool SetPixel(int x, int y, Color c);
