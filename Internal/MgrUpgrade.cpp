@@ -299,7 +299,8 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
     const std::size_t size = session->files.size();
     const std::size_t n = static_cast<std::size_t>(std::max(1, processorCount > 0 ? processorCount : platform::Thread::ProcessorCount()));
     for (std::size_t i = 0; i < n; ++i) {
-      batchRoutines.push_back(StartCoroutine(DownloadBatch(session, size * i / n, size * (i + 1) / n)));
+      const auto [begin, finish] = BatchSlice(size, n, i);
+      batchRoutines.push_back(StartCoroutine(DownloadBatch(session, begin, finish)));
     }
     // Done when every batch has ended, not when the byte sums meet.
     const std::vector<platform::Coroutine> batches = batchRoutines;

@@ -87,6 +87,11 @@ class MgrUpgrade : public MonoSingleton<MgrUpgrade> {
   CacheRepairReport RepairCache();
   bool downloading() const { return downloading_; }
 
+  // The files [begin, finish) of batch i of n over `size` files: n contiguous slices.
+  static std::pair<std::size_t, std::size_t> BatchSlice(std::size_t size, std::size_t n, std::size_t i) {
+    return {size * i / n, size * (i + 1) / n};
+  }
+
   // ---- steps (routines on this service) ----
   platform::Routine CheckOveride();
   platform::Routine Extra(std::string from, std::string to, DownloadCallback callback = {});
