@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -24,6 +25,16 @@ using platform::WaitForSecondsRealtime;
 struct MgrUpgrade::Session {
   std::vector<FileEntry> locals;
   std::vector<FileEntry> files;
+  // Names still to verify. The index written meanwhile leaves them out, so it never names a file
+  // with a digest that the file replaced under it no longer has.
+  std::unordered_set<std::string> pending;
+  std::vector<FileEntry> Settled() const {
+    std::vector<FileEntry> settled;
+    for (const FileEntry& entry : locals) {
+      if (pending.count(entry.name) == 0) settled.push_back(entry);
+    }
+    return settled;
+  }
 };
 
 namespace {
@@ -100,16 +111,21 @@ Routine MgrUpgrade::CheckOveride() {
   if (auto cached = CacheFiles::Read(cacheSign); cached && *cached == signature) co_return;
 
   Log::Info("reinstall...");
+  // Files fetched for an older installation must not shadow the newer packaged ones; they go
+  // before the packaged index arrives, so the cache index never names a file it does not match.
+  TextFetch packagedIndex;
+  co_await FetchText(UpdateLocations::PackagedUrl(UpdateFileNames::Files), &packagedIndex);
+  if (packagedIndex.ok) {
+    const std::string cacheDirectory = UpdateLocations::CacheDirectory();
+    const auto index = FileList::ParseIndex(packagedIndex.text);
+    if (const int stale = CacheRepair::RemoveStale(index, cacheDirectory)) {
+      Log::Info("Removed " + std::to_string(stale) + " cached files that differ from the installed package");
+    }
+    CacheRepair::RemoveTemporaries(cacheDirectory, index);
+  }
   co_await Extra(Name(UpdateFileNames::Version), Name(UpdateFileNames::Version));
   co_await Extra(Name(UpdateFileNames::Files), Name(UpdateFileNames::Files));
   co_await Extra(Name(UpdateFileNames::Manifest), Name(UpdateFileNames::Manifest));
-  // Files fetched for an older installation must not shadow the newer packaged ones.
-  const std::string cacheDirectory = UpdateLocations::CacheDirectory();
-  const auto index = FileList::ParseIndex(CacheFiles::Read(UpdateLocations::CachePath(UpdateFileNames::Files)).value_or(""));
-  if (const int stale = CacheRepair::RemoveStale(index, cacheDirectory)) {
-    Log::Info("Removed " + std::to_string(stale) + " cached files older than the installed package");
-  }
-  CacheRepair::RemoveTemporaries(cacheDirectory, index);
   // Last: a reinstall cut short is repeated whole at the next start.
   std::string error;
   if (!CacheFiles::Replace(cacheSign, signature, &error)) Log::Error("Could not write " + cacheSign + ":", error);
@@ -289,8 +305,17 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
   download_ = 0;
   count_ = 0;
   files_ = static_cast<std::int32_t>(session->files.size());
-  for (const FileEntry& entry : session->files) total_ += entry.size;
+  for (const FileEntry& entry : session->files) {
+    total_ += entry.size;
+    session->pending.insert(entry.name);
+  }
   rate_.Reset(Now());
+  // Entries about to be replaced leave the index first (one write), see Session::pending.
+  if (std::any_of(session->locals.begin(), session->locals.end(),
+                  [&](const FileEntry& e) { return session->pending.count(e.name) != 0; })) {
+    co_await WriteSettledIndex(session, false);
+    if (generation != generation_) co_return;
+  }
 
   if (!session->files.empty()) {
     downloading_ = true;
@@ -307,7 +332,7 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
     for (const platform::Coroutine& batch : batches) co_await batch;
     if (generation != generation_) co_return;  // a newer download took over
     batchRoutines.clear();
-    co_await WriteFinal(session);
+    co_await WriteSettledIndex(session, true);
     if (generation != generation_) co_return;
     CacheRepair::RemoveTemporaries(UpdateLocations::CacheDirectory(), session->locals);
     downloading_ = false;
@@ -325,10 +350,12 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
   callback(true);
 }
 
-Routine MgrUpgrade::WriteFinal(std::shared_ptr<Session> session) {
+Routine MgrUpgrade::WriteSettledIndex(std::shared_ptr<Session> session, bool counted) {
   RetryBackoff backoff(retryDelayMin, retryDelayMax);
   std::string error;
-  while (!WriteIndexFile(session->locals, &error)) {
+  while (!(counted ? WriteIndexFile(session->Settled(), &error)
+                   : CacheFiles::Replace(UpdateLocations::CachePath(UpdateFileNames::Files),
+                                         FileList::FormatIndex(session->Settled()), &error))) {
     Log::Error("Could not write " + UpdateLocations::CachePath(UpdateFileNames::Files) + ":", error);
     co_await WaitForSecondsRealtime{backoff.NextDelay()};
   }
@@ -378,10 +405,11 @@ Routine MgrUpgrade::DownloadBatch(std::shared_ptr<Session> session, std::size_t 
       continue;
     }
     backoff.Reset();
+    session->pending.erase(entry.name);
     FileList::Record(session->locals, entry);
     ++index;
     ++count_;
-    if (count_ % 20 == 0) WriteFileIndex(session->locals);
+    if (count_ % 20 == 0) WriteFileIndex(session->Settled());
     download_ += entry.size;
     rate_.Sample(Now(), download_);
   }

@@ -116,7 +116,9 @@ class MgrUpgrade : public MonoSingleton<MgrUpgrade> {
   // Fetches `url` and, with a public key, its signature; `message` turns the text into what was signed.
   platform::Routine FetchSigned(std::string url, std::function<std::string(const std::string&)> message, TextFetch* out);
   platform::Routine WaitForFreeSpace(std::shared_ptr<Session> session);
-  platform::Routine WriteFinal(std::shared_ptr<Session> session);
+  // Writes the index without the pending entries, retried with the backoff until it succeeds.
+  // `counted`: one of the index writes the download reports (indexWrites).
+  platform::Routine WriteSettledIndex(std::shared_ptr<Session> session, bool counted);
   bool WriteIndexFile(const std::vector<FileEntry>& locals, std::string* error);
   void WarnUnverifiedOnce();
   void StopBatches();

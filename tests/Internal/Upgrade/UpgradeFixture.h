@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -43,6 +44,9 @@ class UpgradeFixture : public EngineFixture {
     upgrade->requestTimeout = 5;
   }
   void TearDown() override {
+    if (HasFailure()) {
+      for (const std::string& text : log.Texts()) std::fprintf(stderr, "log: %s\n", text.c_str());
+    }
     EngineFixture::TearDown();
     PathKit::persistentDataPath.clear();
   }
