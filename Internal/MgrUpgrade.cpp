@@ -28,6 +28,8 @@ struct MgrUpgrade::Session {
   // Names still to verify. The index written meanwhile leaves them out, so it never names a file
   // with a digest that the file replaced under it no longer has.
   std::unordered_set<std::string> pending;
+  int liveBatches = 0;      // batch routines whose frames still exist
+  int finishedBatches = 0;  // batch routines that reached their end (not stopped)
   std::vector<FileEntry> Settled() const {
     std::vector<FileEntry> settled;
     for (const FileEntry& entry : locals) {
@@ -327,10 +329,10 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
       const auto [begin, finish] = BatchSlice(size, n, i);
       batchRoutines.push_back(StartCoroutine(DownloadBatch(session, begin, finish)));
     }
-    // Done when every batch has ended, not when the byte sums meet.
-    const std::vector<platform::Coroutine> batches = batchRoutines;
-    for (const platform::Coroutine& batch : batches) co_await batch;
-    if (generation != generation_) co_return;  // a newer download took over
+    // Done when every batch has ended, not when the byte sums meet; checked at the end of each
+    // frame. Batches that were stopped (a newer download, quit) end this download silently.
+    while (session->liveBatches > 0) co_await platform::WaitForEndOfFrame::Shared();
+    if (generation != generation_ || session->finishedBatches != static_cast<int>(n)) co_return;
     batchRoutines.clear();
     co_await WriteSettledIndex(session, true);
     if (generation != generation_) co_return;
@@ -362,6 +364,12 @@ Routine MgrUpgrade::WriteSettledIndex(std::shared_ptr<Session> session, bool cou
 }
 
 Routine MgrUpgrade::DownloadBatch(std::shared_ptr<Session> session, std::size_t begin, std::size_t finish) {
+  // Counts this frame while it exists, also when the routine is stopped and freed mid-way.
+  struct Alive {
+    explicit Alive(Session& s) : session(s) { ++session.liveBatches; }
+    ~Alive() { --session.liveBatches; }
+    Session& session;
+  } alive(*session);
   RetryBackoff backoff(retryDelayMin, retryDelayMax);
   for (std::size_t index = begin; index < finish;) {
     const FileEntry entry = session->files[index];
@@ -413,6 +421,7 @@ Routine MgrUpgrade::DownloadBatch(std::shared_ptr<Session> session, std::size_t 
     download_ += entry.size;
     rate_.Sample(Now(), download_);
   }
+  ++session->finishedBatches;
 }
 
 CacheRepairReport MgrUpgrade::RepairCache() {

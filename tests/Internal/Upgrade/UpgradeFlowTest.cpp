@@ -189,5 +189,24 @@ TEST_F(UpgradeFlow, ProgressReportsRateAndTimeLeft) {
   EXPECT_EQ(upgrade->secondsRemaining(), 0.0);
 }
 
+TEST_F(UpgradeFlow, QuitDuringADownloadStopsItAndTheNextRunFinishesIt) {
+  Install(Publish({{"keep.bin", "k"}}, "1.0.1"));
+  Files many;
+  for (int i = 0; i < 30; ++i) many["q" + std::to_string(i) + ".ab"] = UpdateContent::Payload(30000, 60 + i);
+  Serve(Publish(many, "1.0.2"));
+  upgrade->processorCount = 2;
+  ASSERT_EQ(Check(), CheckUpdateResult::AssetsUpdate);
+  std::optional<bool> first;
+  upgrade->DownloadFileList([&](bool ok) { first = ok; });
+  ASSERT_TRUE(StepUntil([&] { return upgrade->count() >= 3; }, 0.05));
+  engine().RunApplicationQuit();
+  StepFrames(10, 0.05);
+  EXPECT_FALSE(first.has_value());  // stopped, never reported
+
+  EXPECT_EQ(Download(), true);
+  EXPECT_FALSE(first.has_value());
+  for (const auto& [name, bytes] : many) EXPECT_EQ(Cached(name), bytes) << name;
+}
+
 }  // namespace
 }  // namespace crisp::testing

@@ -209,7 +209,7 @@ TEST_F(UpgradeHostile, ConnectionsDroppedMidBodyAreRetriedWithBackoffAndResumed)
   const fs::path ab = ServerFile("");
   std::atomic<int> drops{2};
   EmbeddedHttpServer server([&](const EmbeddedHttpServer::Request& request, EmbeddedHttpServer::Connection& connection) {
-    if (getenv("HU_NOCLOSE") == nullptr) connection.Close();  // one connection at a time: never hold one open for a next request
+    connection.Close();  // one connection at a time: never hold one open for a next request
     const std::string prefix = "/StreamingAssets/AB/";
     const std::string name = request.target.substr(std::min(request.target.size(), prefix.size()));
     const std::string body = Read(ab / name);
