@@ -123,6 +123,18 @@ std::shared_ptr<WaitRunOnThread> FileFetch::Start() {
 FetchResult FileFetch::Run(const Job& job, const std::string& downloadPath, const std::string& unpackPath) {
   std::error_code code;
   fs::create_directories(fs::path(job.finalPath).parent_path(), code);
+  // A copy already in place with the listed digest (verified before a kill cut the run short
+  // ahead of the next index write) needs no transfer.
+  if (fs::is_regular_file(job.finalPath, code)) {
+    try {
+      if (digest::FormatBytes(digest::Md5OfFile(job.finalPath), "x2") == job.entry.hash) {
+        CacheFiles::Remove(downloadPath);
+        return FetchResult{FetchOutcome::Verified, "", 0};
+      }
+    } catch (const std::exception&) {
+      // Unreadable: fetched anew below and renamed over it.
+    }
+  }
 
   const std::int64_t before = SizeOf(downloadPath);
   FileDownloader downloader = FileDownloader::Get(job.url, downloadPath);
