@@ -1,0 +1,2 @@
+# The tests run the built content tool.
+add_dependencies(${TEST_TARGET} crisp-content)
