@@ -215,14 +215,29 @@ void ReportResumeAfterKill(const std::map<std::string, double>& seconds) {
   const auto index = FileList::ParseIndex(CacheFiles::Read((ab / "files.txt").string()).value_or(""));
   std::set<std::string> indexed;
   for (const FileEntry& e : index) indexed.insert(e.name);
+  // Bytes a perfect resume still has to fetch: what no earlier transfer brought (a partial
+  // packed file counts with its prefix); the rest of what the next run receives was fetched again.
+  const fs::path server = site.set.serverRoot / "StreamingAssets/AB";
   std::int64_t sinceIndex = 0;
+  std::int64_t neverFetched = 0;
   for (const FileEntry& e : site.set.entries) {
-    if (!indexed.count(e.name) && fs::exists(ab / e.name)) sinceIndex += e.size;
+    if (indexed.count(e.name)) continue;
+    std::error_code code;
+    const auto packedSize = static_cast<std::int64_t>(fs::file_size(server / (e.name + ".zip"), code));
+    if (fs::exists(ab / e.name)) {
+      sinceIndex += packedSize;
+      continue;
+    }
+    const auto partial = fs::file_size(ab / (e.name + ".zip"), code);
+    neverFetched += packedSize - (code ? 0 : static_cast<std::int64_t>(partial));
   }
-  std::int64_t refetched = 0;
-  const bool completed = RunUpdate(site.nginx.Url(""), persistent.path(), packaged.path(), site.n, &refetched);
-  std::printf("resume_after_kill: %zu files indexed at the kill, %.2f MB verified since the last index write, %.2f MB fetched again%s\n",
-              index.size(), double(sinceIndex) / 1e6, double(refetched) / 1e6, completed ? "" : " (the resumed run did not complete)");
+  std::int64_t received = 0;
+  const bool completed = RunUpdate(site.nginx.Url(""), persistent.path(), packaged.path(), site.n, &received);
+  const std::int64_t refetched = received - neverFetched;
+  std::printf("resume_after_kill: %zu files indexed at the kill; packed bytes of files verified since the last index write "
+              "%.2f MB; fetched again %.2f MB (received %.2f MB, of which %.2f MB never fetched before)%s\n",
+              index.size(), double(sinceIndex) / 1e6, double(refetched) / 1e6, double(received) / 1e6,
+              double(neverFetched) / 1e6, completed ? "" : " (the resumed run did not complete)");
   if (sinceIndex > 0) std::printf("RATIO resume_after_kill %.3f\n", double(refetched) / double(sinceIndex));
   std::fflush(stdout);
 }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "UpgradeFixture.h"
 #include "Internal/CacheFiles.h"
@@ -206,6 +207,27 @@ TEST_F(UpgradeFlow, QuitDuringADownloadStopsItAndTheNextRunFinishesIt) {
   EXPECT_EQ(Download(), true);
   EXPECT_FALSE(first.has_value());
   for (const auto& [name, bytes] : many) EXPECT_EQ(Cached(name), bytes) << name;
+}
+
+}  // namespace
+}  // namespace crisp::testing
+
+namespace crisp::testing {
+namespace {
+
+TEST_F(UpgradeFlow, TheServiceTemplateCarriesTheSettings) {
+  platform::Object::DestroyImmediate(upgrade->gameObject());
+  std::filesystem::create_directories(packaged.path() / "Resources/Core");
+  const std::string key = UpdateContent::Keygen(work / "key.pem");
+  std::ofstream(packaged.path() / "Resources/Core/MgrUpgrade.json", std::ios::trunc)
+      << R"({"name":"MgrUpgrade","components":[{"type":"MgrUpgrade","fields":{"cdn":"http://cdn.example","publicKey":")" << key
+      << R"(","requestTimeout":7}}]})";
+  MgrUpgrade* made = MgrUpgrade::Instance();
+  EXPECT_EQ(made->cdn, "http://cdn.example");
+  EXPECT_EQ(made->publicKey, key);
+  EXPECT_EQ(made->requestTimeout, 7);
+  EXPECT_EQ(made->root, "http://cdn.example/StreamingAssets/AB");
+  EXPECT_TRUE(log.Contains("Root http://cdn.example/StreamingAssets/AB "));
 }
 
 }  // namespace
