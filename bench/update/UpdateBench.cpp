@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "Internal/CacheFiles.h"
+#include "Internal/FileFetch.h"
 #include "Internal/InternalTypes.h"
 #include "Internal/MgrUpgrade.h"
 #include "Library/Kit/Digest.h"
@@ -139,29 +140,29 @@ void BM_UpdatePipeline(benchmark::State& state) {
   state.counters["MB/s"] = benchmark::Counter(double(site.set.unpackedBytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// One thread decoding and verifying every packed file (read from the page cache).
+// One thread doing what a batch does after each transfer, with the same code: a complete packed
+// file in place (the transfer is skipped after its HEAD request), unpacked, digested, flushed and
+// renamed into place.
 void BM_DecodeVerifyOneThread(benchmark::State& state) {
   Site& site = SharedSite();
   const fs::path ab = site.set.serverRoot / "StreamingAssets/AB";
   testing::TempDir out;
+  platform::Debug::SetConsoleEnabled(false);
   for (auto _ : state) {
     for (const FileEntry& e : site.set.entries) {
-      // The same steps as a fetch after its transfer: a packed file in place, then unpack + digest.
       const std::string final = out / e.name;
+      fs::remove(final);
       fs::copy_file(ab / (e.name + ".zip"), final + ".zip", fs::copy_options::overwrite_existing);
-      const auto bytes = *CacheFiles::Read(final + ".zip");
-      const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-      std::string unpacked;
-      lzma::Decode(image, [&](std::span<const std::uint8_t> c) { unpacked.append(reinterpret_cast<const char*>(c.data()), c.size()); });
-      const auto context = digest::Md5(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(unpacked.data()), unpacked.size()));
-      CacheFiles::Replace(final, unpacked, nullptr);
-      if (digest::FormatBytes(context, "x2") != e.hash) {
-        state.SkipWithError("digest mismatch");
+      FileFetch fetch({e, site.nginx.Url("/StreamingAssets/AB/" + e.name + ".zip"), final});
+      const FetchResult result = FileFetch::Run(fetch.job(), fetch.downloadPath(), fetch.unpackPath());
+      if (result.outcome != FetchOutcome::Verified || result.receivedBytes != 0) {
+        platform::Debug::SetConsoleEnabled(true);
+        state.SkipWithError(("not verified in place: " + result.error).c_str());
         return;
       }
-      fs::remove(final + ".zip");
     }
   }
+  platform::Debug::SetConsoleEnabled(true);
   state.counters["MB/s"] = benchmark::Counter(double(site.set.unpackedBytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
