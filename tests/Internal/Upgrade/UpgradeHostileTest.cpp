@@ -5,7 +5,7 @@
 #include "Internal/CacheFiles.h"
 #include "Internal/FileFetch.h"
 #include "Library/Kit/LzmaFormat.h"
-#include "common/EmbeddedHttpServer.h"
+#include "common/RangeFileServer.h"
 
 namespace crisp::testing {
 namespace {
@@ -206,37 +206,10 @@ TEST_F(UpgradeHostile, MalformedIndexLinesAreSkippedWithAWarningAndFetchedAgain)
 
 TEST_F(UpgradeHostile, ConnectionsDroppedMidBodyAreRetriedWithBackoffAndResumed) {
   Prepare(false);
-  const fs::path ab = ServerFile("");
   std::atomic<int> drops{2};
-  EmbeddedHttpServer server([&](const EmbeddedHttpServer::Request& request, EmbeddedHttpServer::Connection& connection) {
-    connection.Close();  // one connection at a time: never hold one open for a next request
-    const std::string prefix = "/StreamingAssets/AB/";
-    const std::string name = request.target.substr(std::min(request.target.size(), prefix.size()));
-    const std::string body = Read(ab / name);
-    if (request.target.rfind(prefix, 0) != 0 || !fs::exists(ab / name)) {
-      connection.Write(EmbeddedHttpServer::Response("404 Not Found", "", ""));
-      return;
-    }
-    const std::string headers = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\nAccept-Ranges: bytes\r\n";
-    if (request.method == "HEAD") {
-      connection.Write("HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
-      return;
-    }
-    std::size_t from = 0;
-    const std::string range = request.Header("range");
-    if (range.rfind("bytes=", 0) == 0) from = std::stoul(range.substr(6));
-    const std::string part = body.substr(std::min(from, body.size()));
-    const std::string status = range.empty() ? "200 OK" : "206 Partial Content";
-    const std::string head = "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + std::to_string(part.size()) + "\r\n" +
-                             (range.empty() ? "" : "Content-Range: bytes " + std::to_string(from) + "-" +
-                                                       std::to_string(body.size() - 1) + "/" + std::to_string(body.size()) + "\r\n") +
-                             "\r\n";
-    if (name == "a.ab.zip" && drops.fetch_sub(1) > 0) {
-      connection.Write(head + part.substr(0, part.size() / 3));
-      connection.Drop();
-      return;
-    }
-    connection.Write(head + part);
+  RangeFileServer server(nginx.Root(), [&](const std::string& target) {
+    const bool drop = target.find("/a.ab.zip") != std::string::npos && drops.fetch_sub(1) > 0;
+    return drop ? RangeFileServer::Fault::DropMidBody : RangeFileServer::Fault::None;
   });
   upgrade->cdn = server.Url("");
   ASSERT_EQ(Check(), CheckUpdateResult::AssetsUpdate);

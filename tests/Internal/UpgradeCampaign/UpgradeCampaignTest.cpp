@@ -24,7 +24,7 @@
 #include "Internal/CacheRepair.h"
 #include "Internal/FileEntry.h"
 #include "Internal/UpdateLocations.h"
-#include "common/EmbeddedHttpServer.h"
+#include "common/RangeFileServer.h"
 #include "common/NginxServer.h"
 #include "common/TempDir.h"
 #include "common/UpdateContent.h"
@@ -120,62 +120,24 @@ int KillRounds() {
   return 6;
 }
 
-// Serves a published server tree with byte ranges and Last-Modified, like a static server, but
-// on request drops connections mid-body, flips bytes or truncates bodies.
+// The server tree with random faults on bundle bodies (lists are served intact).
 class FaultyServer {
  public:
-  explicit FaultyServer(fs::path root) : root_(std::move(root)), server_([this](const auto& r, auto& c) { Handle(r, c); }) {}
+  explicit FaultyServer(fs::path root)
+      : server_(std::move(root), [this](const std::string& target) { return Pick(target); }) {}
   std::string Url() const { return server_.Url(""); }
   std::atomic<int> faultPercent{0};
 
  private:
-  void Handle(const EmbeddedHttpServer::Request& request, EmbeddedHttpServer::Connection& connection) {
-    connection.Close();
-    const fs::path file = root_ / request.target.substr(1);
-    if (request.target.find("..") != std::string::npos || !fs::is_regular_file(file)) {
-      connection.Write(EmbeddedHttpServer::Response("404 Not Found", "", ""));
-      return;
-    }
-    const std::string body = Read(file);
-    const std::string headers = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\nAccept-Ranges: bytes\r\n";
-    if (request.method == "HEAD") {
-      connection.Write("HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
-      return;
-    }
-    std::size_t from = 0;
-    const std::string range = request.Header("range");
-    if (range.rfind("bytes=", 0) == 0) from = std::min<std::size_t>(std::stoul(range.substr(6)), body.size());
-    std::string part = body.substr(from);
-    std::string head = "HTTP/1.1 " + std::string(range.empty() ? "200 OK" : "206 Partial Content") + "\r\n" + headers +
-                       "Content-Length: " + std::to_string(part.size()) + "\r\n";
-    if (!range.empty()) {
-      head += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
-              std::to_string(body.size()) + "\r\n";
-    }
-    head += "\r\n";
-    const bool listFile = request.target.find(".txt") != std::string::npos;
-    int fault = 0;
-    {
-      std::lock_guard lock(mutex_);
-      if (!listFile && !part.empty() && int(random_() % 100) < faultPercent) fault = 1 + int(random_() % 3);
-    }
-    if (fault == 1) {  // dropped mid-body
-      connection.Write(head + part.substr(0, part.size() / 2));
-      connection.Drop();
-      return;
-    }
-    if (fault == 2) part[part.size() / 2] ^= 0x5a;  // corrupt bytes, complete length
-    if (fault == 3) {                              // a truncated file served as if whole
-      part.resize(part.size() / 2);
-      head = "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(part.size()) + "\r\n\r\n";
-    }
-    connection.Write(head + part);
+  RangeFileServer::Fault Pick(const std::string& target) {
+    std::lock_guard lock(mutex_);
+    if (target.find(".txt") != std::string::npos || int(random_() % 100) >= faultPercent) return RangeFileServer::Fault::None;
+    return static_cast<RangeFileServer::Fault>(1 + random_() % 3);
   }
 
-  fs::path root_;
   std::mutex mutex_;
   std::mt19937 random_{12345};
-  EmbeddedHttpServer server_;
+  RangeFileServer server_;
 };
 
 class UpgradeCampaign : public ::testing::Test {
