@@ -95,14 +95,21 @@ bool CacheFiles::Sync(const std::string& path, std::string* error) {
   return true;
 }
 
-bool CacheFiles::Promote(const std::string& from, const std::string& to, std::string* error) {
+bool CacheFiles::Promote(const std::string& from, const std::string& to, std::string* error, bool syncDirectory) {
   if (!MakeParent(to, error)) return false;
   if (::rename(from.c_str(), to.c_str()) != 0) {
     if (error) *error = Reason("Could not rename onto", to);
     return false;
   }
-  SyncDirectoryOf(to);
+  if (syncDirectory) SyncDirectoryOf(to);
   return true;
+}
+
+void CacheFiles::SyncAll(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
 }
 
 std::optional<std::string> CacheFiles::Read(const std::string& path) {

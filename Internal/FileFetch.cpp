@@ -75,9 +75,10 @@ class DigestingFile {
     }
   }
 
-  // Flushes and closes; the digest as 32 lower-case hexadecimal digits.
+  // Closes; the digest as 32 lower-case hexadecimal digits. The data reaches the disk with the
+  // next index write (CacheFiles::SyncAll), not file by file.
   std::string Finish() {
-    if (::fdatasync(fd_) != 0 || ::close(fd_) != 0) {
+    if (::close(fd_) != 0) {
       fd_ = -1;
       throw WriteFailure("Could not write " + path_ + ": " + std::strerror(errno));
     }
@@ -175,8 +176,6 @@ FetchResult FileFetch::Run(const Job& job, const std::string& downloadPath, cons
     }
     verifiedPath = unpackPath;
   } else {
-    std::string error;
-    if (!CacheFiles::Sync(downloadPath, &error)) return Fail(FetchOutcome::WriteFailed, error, received);
     try {
       digestText = digest::FormatBytes(digest::Md5OfFile(downloadPath), "x2");
     } catch (const std::exception& failure) {
@@ -190,7 +189,7 @@ FetchResult FileFetch::Run(const Job& job, const std::string& downloadPath, cons
     return Fail(FetchOutcome::HashMismatch, "digest " + digestText + ", listed " + job.entry.hash, received);
   }
   std::string error;
-  if (!CacheFiles::Promote(verifiedPath, job.finalPath, &error)) {
+  if (!CacheFiles::Promote(verifiedPath, job.finalPath, &error, false)) {
     if (!unpackPath.empty()) CacheFiles::Remove(unpackPath);
     return Fail(FetchOutcome::WriteFailed, error, received);
   }
