@@ -267,7 +267,18 @@ Routine MgrUpgrade::WaitForFreeSpace(std::shared_ptr<Session> session) {
   }
 }
 
+bool MgrUpgrade::downloading() const {
+  if (runningDownloads_ > 0) return true;
+  return std::any_of(busy_.begin(), busy_.end(), [](const auto& work) { return work.second->keepWaiting(); });
+}
+
 Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
+  // Counts this routine while its frame exists, also when it is stopped mid-way.
+  struct Running {
+    explicit Running(int& n) : count(n) { ++count; }
+    ~Running() { --count; }
+    int& count;
+  } running(runningDownloads_);
   const std::uint64_t generation = ++generation_;
   if (!cdn.empty()) root = cdn + Name(UpdateFileNames::ServerRoot);
 
@@ -322,7 +333,6 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
   }
 
   if (!session->files.empty()) {
-    downloading_ = true;
     co_await WaitForFreeSpace(session);
     StopBatches();
     const std::size_t size = session->files.size();
@@ -339,7 +349,6 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
     co_await WriteSettledIndex(session, true);
     if (generation != generation_) co_return;
     CacheRepair::RemoveTemporaries(UpdateLocations::CacheDirectory(), session->locals);
-    downloading_ = false;
   }
 
   localVersion_ = remoteVersion_;
@@ -427,7 +436,7 @@ Routine MgrUpgrade::DownloadBatch(std::shared_ptr<Session> session, std::size_t 
 }
 
 CacheRepairReport MgrUpgrade::RepairCache() {
-  if (downloading_) {
+  if (downloading()) {
     CacheRepairReport busy;
     busy.problems.push_back("a download is running; repair it afterwards");
     Log::Warn("Cache repair refused: a download is running");

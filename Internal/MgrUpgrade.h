@@ -85,7 +85,8 @@ class MgrUpgrade : public MonoSingleton<MgrUpgrade> {
   // does not match and every stray temporary, and rewrites the index without the dropped entries,
   // so the next update fetches them again. Blocks while it reads the files; not during a download.
   CacheRepairReport RepairCache();
-  bool downloading() const { return downloading_; }
+  // A download routine is running, or a worker of a stopped one is still busy with a file.
+  bool downloading() const;
 
   // The files [begin, finish) of batch i of n over `size` files: n contiguous slices.
   static std::pair<std::size_t, std::size_t> BatchSlice(std::size_t size, std::size_t n, std::size_t i) {
@@ -133,7 +134,7 @@ class MgrUpgrade : public MonoSingleton<MgrUpgrade> {
   std::int32_t files_ = 0;
   std::int64_t receivedBytes_ = 0;
   int indexWrites_ = 0;
-  bool downloading_ = false;
+  int runningDownloads_ = 0;  // download routines whose frames exist
   bool warnedUnverified_ = false;
   std::uint64_t generation_ = 0;
   RetryBackoff versionBackoff_;

@@ -200,6 +200,9 @@ TEST_F(UpgradeFlow, QuitDuringADownloadStopsItAndTheNextRunFinishesIt) {
   std::optional<bool> first;
   upgrade->DownloadFileList([&](bool ok) { first = ok; });
   ASSERT_TRUE(StepUntil([&] { return upgrade->count() >= 3; }, 0.05));
+  const CacheRepairReport refused = upgrade->RepairCache();  // never beside a running download
+  EXPECT_EQ(refused.checked, 0);
+  EXPECT_FALSE(refused.problems.empty());
   engine().RunApplicationQuit();
   StepFrames(10, 0.05);
   EXPECT_FALSE(first.has_value());  // stopped, never reported
