@@ -233,8 +233,6 @@ void MgrUpgrade::StopBatches() {
 
 bool MgrUpgrade::WriteIndexFile(const std::vector<FileEntry>& locals, std::string* error) {
   ++indexWrites_;
-  // The files the index names must be on the disk before it is (they are written unflushed).
-  CacheFiles::SyncAll(UpdateLocations::CacheDirectory());
   return CacheFiles::Replace(UpdateLocations::CachePath(UpdateFileNames::Files), FileList::FormatIndex(locals), error);
 }
 
