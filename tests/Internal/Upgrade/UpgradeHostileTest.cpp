@@ -220,5 +220,24 @@ TEST_F(UpgradeHostile, ConnectionsDroppedMidBodyAreRetriedWithBackoffAndResumed)
   ExpectOnlyVerifiedFiles();
 }
 
+TEST_F(UpgradeHostile, AFailedCheckWaitsItsBackoffBeforeAskingTheServerAgain) {
+  Install(Publish(Base, "1.0.5"));
+  TempDir empty;
+  RangeFileServer server(empty.path());
+  upgrade->cdn = server.Url("");
+  upgrade->retryDelayMin = 2.0f;
+  upgrade->retryDelayMax = 4.0f;
+  EXPECT_EQ(Check(), CheckUpdateResult::Failure);
+  EXPECT_TRUE(log.ContainsPart("Could not load " + upgrade->root + "/version.txt: HTTP/1.1 404"));
+  const std::size_t asked = server.Requests().size();
+  std::optional<CheckUpdateResult> again;
+  upgrade->CheckUpdate([&](CheckUpdateResult r) { again = r; });
+  StepFrames(10, 0.05);  // half a second: still within the first delay (1 to 2 s)
+  EXPECT_EQ(server.Requests().size(), asked);
+  ASSERT_TRUE(StepUntil([&] { return again.has_value(); }, 0.05));
+  EXPECT_EQ(*again, CheckUpdateResult::Failure);
+  EXPECT_EQ(server.Requests().size(), asked + 1);
+}
+
 }  // namespace
 }  // namespace crisp::testing
