@@ -290,7 +290,7 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
     Log::Warn("Skipped a malformed line of the local file index, " + line + "; the file is fetched again");
   }
 
-  if (!remoteVersionLoaded_) {
+  if (!remoteVersionLoaded_ && !publicKey.empty()) {
     // Started without a version check (the upgrade window): the list's signature needs the build.
     bool loaded = false;
     co_await LoadVersionInternal(root + "/" + Name(UpdateFileNames::Version), [&](bool ok, const Version& version) {
