@@ -139,6 +139,13 @@ TEST_F(UpgradeHostile, CorruptBytesAndWrongDigestsNeverBecomeVisibleAndHealWhenF
   }, 0.05));
   StepFrames(20, 0.05);
   EXPECT_FALSE(done.has_value());  // retried, never completed
+  // Fetched again and again, each time said so.
+  EXPECT_TRUE(StepUntil([&] {
+    int mismatches = 0;
+    for (const auto& text : log.Texts(platform::LogType::Error)) mismatches += text == "Check hash failed ABManifest.abmanifest ";
+    return mismatches >= 3;
+  }, 0.05));
+  EXPECT_FALSE(done.has_value());
   EXPECT_FALSE(fs::exists(CachePath("b.ab")));
   EXPECT_EQ(Cached("ABManifest.abmanifest"), "{}");
   ExpectOnlyVerifiedFiles();
