@@ -5,9 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "tools/crisp-content/PublishStep.h"
 #include "tools/crisp-content/Subcommand.h"
 
 namespace crisp::content {
+
+namespace {
+// The publishing commands take their arguments the C way.
+template <int (*Command)(int, char**)>
+int WithArgv(const std::vector<std::string>& args) {
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return Command(static_cast<int>(copies.size()), argv.data());
+}
+}  // namespace
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
@@ -15,6 +28,11 @@ const std::vector<Subcommand>& Subcommands() {
        "write one bundle per content directory and the manifest bundle into AB_DIR", BundleCommand},
       {"build", "build CONTENT_DIR OUT_DIR --version X.Y.Z|--version-file FILE [--key FILE] [--jobs N] [--hash-suffix]",
        "bundle into a staging directory, then publish the update files into OUT_DIR", BuildCommand},
+      {"publish", "publish AB_DIR OUT_DIR --version V [--key FILE] [--jobs N]",
+       "from bundles to the server's and the packaged update files: lists, packed copies, signatures",
+       WithArgv<PublishCommand>},
+      {"keygen", "keygen PRIVATE_KEY_FILE [PUBLIC_KEY_FILE]", "make an Ed25519 key pair for signing the lists",
+       WithArgv<KeygenCommand>},
   };
   return table;
 }
