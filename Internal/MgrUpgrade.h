@@ -29,7 +29,7 @@
 #include "Internal/CacheRepair.h"
 #include "Internal/CheckUpdateResult.h"
 #include "Internal/FileEntry.h"
-#include "Internal/RetryBackoff.h"
+#include "Library/Kit/RetryBackoff.h"
 #include "Internal/TransferRate.h"
 #include "Internal/Version.h"
 #include "Library/Core/MonoSingleton.h"

@@ -30,9 +30,9 @@ const std::vector<Subcommand>& Subcommands() {
        "bundle into a staging directory, then publish the update files into OUT_DIR", BuildCommand},
       {"publish", "publish AB_DIR OUT_DIR --version V [--key FILE] [--jobs N]",
        "from bundles to the server's and the packaged update files: lists, packed copies, signatures",
-       WithArgv<PublishCommand>},
+       WithArgv<PublishCommand>, true},
       {"keygen", "keygen PRIVATE_KEY_FILE [PUBLIC_KEY_FILE]", "make an Ed25519 key pair for signing the lists",
-       WithArgv<KeygenCommand>},
+       WithArgv<KeygenCommand>, true},
   };
   return table;
 }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     if (args[0] != command.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
     for (const std::string& a : rest) {
-      if (a == "--help" || a == "-h") {
+      if (!command.ownHelp && (a == "--help" || a == "-h")) {
         std::printf("usage: crisp-content %s\n  %s\n", command.usage, command.summary);
         return 0;
       }

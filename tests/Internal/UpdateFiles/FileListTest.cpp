@@ -135,7 +135,7 @@ TEST(VersionText, ParsingFillsPresentMembersAndRefusesWhatIsNoVersion) {
 }  // namespace
 }  // namespace crisp
 
-#include "Internal/RetryBackoff.h"
+#include "Library/Kit/RetryBackoff.h"
 
 namespace crisp {
 namespace {
