@@ -15,7 +15,7 @@ namespace crisp {
 void RegisterFrameworkTypes() {
   platform::RegisterCoreTypes();
   platform::RegisterAnimTypes();
-  platform::RegisterUITypes();
+  platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
   RegisterTickTypes();
   RegisterTweenTypes();
