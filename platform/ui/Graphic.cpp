@@ -43,6 +43,13 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 }
 
 const VertexHelper& Graphic::mesh() {
+  // Meshes are built in the rectangle: a resized rectangle needs a new one.
+  const RectTransform* rt = rectTransform();
+  const Rect rect = rt ? rt->rect() : Rect{};
+  if (!(rect == meshRect_)) {
+    meshRect_ = rect;
+    SetVerticesDirty();
+  }
   if (meshVersion_ != verticesVersion_) {
     mesh_.Clear();
     OnPopulateMesh(mesh_);

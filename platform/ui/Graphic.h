@@ -91,6 +91,7 @@ class Graphic : public UIBehaviour {
   std::uint32_t verticesVersion_ = ++versionCounter_;
   std::uint32_t meshVersion_ = 0;
   VertexHelper mesh_;
+  Rect meshRect_;
   int depth_ = -1;
   Rect clipRect_;
   bool clipValid_ = false;
