@@ -26,6 +26,11 @@ Rect CanvasSpace::RectInCanvas(const RectTransform& rect, const Canvas& root) {
   return Bounds(ToCanvas(rect, root), rect.rect());
 }
 
+Vector2 CanvasSpace::ScreenToLocal(const Transform& t, Vector2 screenPoint) {
+  const Vector3 local = t.InverseTransformPoint({screenPoint.x, screenPoint.y, 0});
+  return {local.x, local.y};
+}
+
 Rect CanvasSpace::Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
   const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());

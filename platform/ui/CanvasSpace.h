@@ -4,6 +4,7 @@
 
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
 
 namespace crisp::platform {
 class RectTransform;
@@ -22,6 +23,9 @@ class CanvasSpace {
   static Rect RectInCanvas(const RectTransform& rect, const Canvas& root);
   static Rect Bounds(const Matrix4x4& toCanvas, const Rect& local);
   static Rect Intersect(const Rect& a, const Rect& b);
+  // A screen point (pixels, origin lower-left) in the transform's local space, for screen-space
+  // canvases (their world space is the screen).
+  static Vector2 ScreenToLocal(const Transform& t, Vector2 screenPoint);
 };
 
 }  // namespace crisp::platform::ui

@@ -193,6 +193,9 @@ void EventSystem::ProcessNavigation() {
   if (selected) {
     BaseEventData data(this);
     ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
+    // A selected object that used the frame's keys (an input field being edited) takes them all:
+    // no move, submit or cancel from the same keys.
+    if (data.used) return;
   }
   selected = currentSelectedGameObject();
   if (!selected) return;

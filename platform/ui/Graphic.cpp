@@ -15,6 +15,12 @@ void Graphic::SetColor(Color color) {
   SetVerticesDirty();
 }
 
+void Graphic::SetCrossFadeColor(Color tint) {
+  if (tint == crossFade_) return;
+  crossFade_ = tint;
+  SetVerticesDirty();
+}
+
 Canvas* Graphic::canvas() const {
   for (const Transform* t = transform(); t; t = t->parent()) {
     Canvas* found = t->gameObject()->GetComponent<Canvas>();
@@ -53,6 +59,8 @@ const VertexHelper& Graphic::mesh() {
   if (meshVersion_ != verticesVersion_) {
     mesh_.Clear();
     OnPopulateMesh(mesh_);
+    if (!(crossFade_ == Color::white()))
+      for (UIVertex& v : mesh_.vertices()) v.color = Color32::From(v.color.ToColor() * crossFade_);
     // Effects see the finished mesh in component order.
     std::vector<BaseMeshEffect*> effects;
     gameObject()->GetComponents(effects);

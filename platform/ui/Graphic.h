@@ -29,6 +29,11 @@ class Graphic : public UIBehaviour {
   // A changed colour marks the vertices dirty; setting the same colour does nothing.
   void SetColor(Color color);
 
+  // A tint multiplied into the vertex colours, on top of color(): what selectables animate, so
+  // the colour a designer set stays as it is.
+  Color crossFadeColor() const { return crossFade_; }
+  void SetCrossFadeColor(Color tint);
+
   // Whether pointer hit-tests see this graphic.
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool value) { raycastTarget_ = value; }
@@ -85,6 +90,7 @@ class Graphic : public UIBehaviour {
   friend void RegisterUITypes();
   friend class CanvasBatcher;
   Color color_ = Color::white();
+  Color crossFade_ = Color::white();
   bool raycastTarget_ = true;
   static inline std::uint32_t versionCounter_ = 0;
   static inline std::uint64_t structureVersion_ = 0;
