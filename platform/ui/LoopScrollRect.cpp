@@ -204,6 +204,9 @@ void LoopScrollRect::ScrollToCell(int index, float seconds) {
 }
 
 void LoopScrollRect::LateUpdate() {
+  // The content may have been moved from outside since the last frame: cover the view first, so
+  // the edges' spring sees real gaps only.
+  UpdateCells();
   if (scrollTarget_ >= 0 && content()) {
     // Where the target's top is now, relative to the viewport's top.
     float top = ContentTop();
