@@ -12,11 +12,10 @@
 #include "platform/core/WeakRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"
 
 namespace crisp::platform::ui {
-
-class Text;
 
 struct OptionData {
   std::string text;

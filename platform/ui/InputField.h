@@ -13,13 +13,13 @@
 #include <string>
 
 #include "platform/core/WeakRef.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"
 
 namespace crisp::platform::ui {
 
-class Graphic;
-class Text;
 
 enum class ContentType : std::uint8_t { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password };
 enum class LineType : std::uint8_t { SingleLine, MultiLineNewline };

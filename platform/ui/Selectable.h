@@ -13,11 +13,10 @@
 #include "platform/core/WeakRef.h"
 #include "platform/math/Color.h"
 #include "platform/ui/EventHandlers.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace crisp::platform::ui {
-
-class Graphic;
 
 enum class SelectionState : std::uint8_t { Normal, Highlighted, Pressed, Selected, Disabled };
 enum class Transition : std::uint8_t { None, ColorTint };

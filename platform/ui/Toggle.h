@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/core/WeakRef.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UIEvent.h"
 
 namespace crisp::platform::ui {
 
-class Graphic;
-class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
