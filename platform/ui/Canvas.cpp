@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasBatcher.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/RectMask2D.h"
 
 namespace crisp::platform::ui {
@@ -41,13 +42,47 @@ void Canvas::OnDisable() {
   Graphic::NoteStructureChange();
 }
 
-Canvas* Canvas::parentCanvas() const {
-  for (const Transform* t = transform()->parent(); t; t = t->parent()) {
-    Canvas* c = t->gameObject()->GetComponent<Canvas>();
-    if (c && c->isActiveAndEnabled()) return c;
-  }
-  return nullptr;
+void Canvas::SetRenderMode(RenderMode mode) {
+  if (mode == renderMode_) return;
+  renderMode_ = mode;
+  Graphic::NoteStructureChange();
 }
+
+void Canvas::SetOverrideSorting(bool value) {
+  if (value == overrideSorting_) return;
+  overrideSorting_ = value;
+  Graphic::NoteStructureChange();
+}
+
+void Canvas::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  Graphic::NoteStructureChange();
+}
+
+const Canvas::HierarchyCache& Canvas::Hierarchy() const {
+  if (cache_.transforms == Transform::changeCount() && cache_.structure == Graphic::structureVersion()) return cache_;
+  cache_.transforms = Transform::changeCount();
+  cache_.structure = Graphic::structureVersion();
+  cache_.parent = nullptr;
+  for (const Transform* t = transform()->parent(); t && !cache_.parent; t = t->parent()) {
+    Canvas* c = t->gameObject()->GetComponent<Canvas>();
+    if (c && c->isActiveAndEnabled()) cache_.parent = c;
+  }
+  cache_.nesting = cache_.parent ? cache_.parent->nesting() + 1 : 0;
+  cache_.raycaster = nullptr;
+  for (const Canvas* c = this; c && !cache_.raycaster; c = c->Hierarchy().parent)
+    if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled()) cache_.raycaster = r;
+  const Canvas* root = this;
+  while (root->Hierarchy().parent) root = root->Hierarchy().parent;
+  cache_.screenToCanvas = root->transform()->worldToLocalMatrix();
+  return cache_;
+}
+
+Canvas* Canvas::parentCanvas() const { return Hierarchy().parent; }
+int Canvas::nesting() const { return Hierarchy().nesting; }
+GraphicRaycaster* Canvas::responsibleRaycaster() const { return Hierarchy().raycaster; }
+const Matrix4x4& Canvas::screenToCanvas() const { return Hierarchy().screenToCanvas; }
 
 Canvas* Canvas::rootCanvas() {
   Canvas* c = this;
@@ -84,6 +119,11 @@ void Canvas::FitToScreen() {
 }
 
 void Canvas::Refresh() {
+  // Nothing anywhere changed since the last refresh: the batches stand.
+  const RefreshStamp now{Transform::changeCount(), Graphic::structureVersion(), Graphic::vertexChanges(), Screen::width(),
+                         Screen::height()};
+  if (now == refreshed_) return;
+  refreshed_ = now;  // taken before the work: changes made during it are seen next time
   FitToScreen();
   // Masks hand their rectangles to their clippables before the graphics are gathered.
   for (RectMask2D* mask : RectMask2D::ActiveMasks())
@@ -92,19 +132,20 @@ void Canvas::Refresh() {
 }
 
 void Canvas::SortedForDrawing(std::vector<Canvas*>& out) {
-  out.assign(Registry().begin(), Registry().end());
-  auto nesting = [](const Canvas* c) {
-    int n = 0;
-    for (const Canvas* p = c->parentCanvas(); p; p = p->parentCanvas()) ++n;
-    return n;
-  };
-  std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
-    if (a->renderOrder() != b->renderOrder()) return a->renderOrder() < b->renderOrder();
-    const int na = nesting(a), nb = nesting(b);
-    if (na != nb) return na < nb;
-    return a->enableSerial_ < b->enableSerial_;
-  });
-  for (int i = 0; i < static_cast<int>(out.size()); ++i) out[static_cast<std::size_t>(i)]->drawRank_ = i;
+  static std::vector<Canvas*> sorted;
+  static std::uint64_t sortedTransforms = ~0ull, sortedStructure = ~0ull;
+  if (sortedTransforms != Transform::changeCount() || sortedStructure != Graphic::structureVersion()) {
+    sortedTransforms = Transform::changeCount();
+    sortedStructure = Graphic::structureVersion();
+    sorted.assign(Registry().begin(), Registry().end());
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Canvas* a, const Canvas* b) {
+      if (a->renderOrder() != b->renderOrder()) return a->renderOrder() < b->renderOrder();
+      if (a->nesting() != b->nesting()) return a->nesting() < b->nesting();
+      return a->enableSerial_ < b->enableSerial_;
+    });
+    for (int i = 0; i < static_cast<int>(sorted.size()); ++i) sorted[static_cast<std::size_t>(i)]->drawRank_ = i;
+  }
+  out.assign(sorted.begin(), sorted.end());
 }
 
 }  // namespace crisp::platform::ui

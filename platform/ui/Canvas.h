@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
 #include "platform/ui/UIBehaviour.h"
 
@@ -28,18 +29,25 @@ class Canvas : public UIBehaviour {
   ~Canvas() override;
 
   RenderMode renderMode() const { return renderMode_; }
-  void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+  void SetRenderMode(RenderMode mode);
   bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+  void SetOverrideSorting(bool value);
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order);
   // The order this canvas draws and hit-tests at: its own for root and overriding canvases,
   // otherwise its parent canvas's.
   int renderOrder() const;
 
   // No enabled canvas above it.
   bool isRootCanvas() const { return parentCanvas() == nullptr; }
+  // The nearest enabled canvas above (cached until the hierarchy changes).
   Canvas* parentCanvas() const;
+  // How many canvases are above it.
+  int nesting() const;
+  // The raycaster that answers for this canvas: its own or the nearest one above; null if none.
+  class GraphicRaycaster* responsibleRaycaster() const;
+  // Screen pixels (world space) to the root canvas's space (cached until something moves).
+  const Matrix4x4& screenToCanvas() const;
   Canvas* rootCanvas();
   const Canvas* rootCanvas() const;
 
@@ -81,6 +89,23 @@ class Canvas : public UIBehaviour {
   std::uint64_t enableSerial_ = 0;
   int drawRank_ = 0;
   std::unique_ptr<CanvasBatcher> batcher_;
+  // What the hierarchy says about this canvas, valid while nothing moved or changed.
+  struct HierarchyCache {
+    std::uint64_t transforms = ~0ull, structure = ~0ull;
+    Canvas* parent = nullptr;
+    int nesting = 0;
+    class GraphicRaycaster* raycaster = nullptr;
+    Matrix4x4 screenToCanvas;
+  };
+  const HierarchyCache& Hierarchy() const;
+  mutable HierarchyCache cache_;
+  struct RefreshStamp {
+    std::uint64_t transforms = ~0ull, structure = ~0ull;
+    std::uint32_t vertices = 0;
+    int screenWidth = 0, screenHeight = 0;
+    bool operator==(const RefreshStamp&) const = default;
+  };
+  RefreshStamp refreshed_;
 };
 
 }  // namespace crisp::platform::ui

@@ -62,17 +62,19 @@ void CanvasBatcher::Collect(Canvas& canvas) {
   scratch_.clear();
   CollectGraphics(canvas.transform(), canvas, scratch_, true);
   const Canvas& root = *canvas.rootCanvas();
+  const Matrix4x4 worldToCanvas = root.transform()->worldToLocalMatrix();
   entries_.resize(scratch_.size());
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Graphic* g = scratch_[i];
     CanvasGraphicEntry& e = entries_[i];
     e.graphic = g;
-    e.toCanvas = CanvasSpace::ToCanvas(*g->transform(), root);
+    e.toCanvas = worldToCanvas * g->transform()->localToWorldMatrix();
     const RectTransform* rt = g->rectTransform();
     e.hitRect = rt ? CanvasSpace::Bounds(e.toCanvas, rt->rect()) : Rect{};
     const VertexHelper& mesh = g->mesh();
     e.version = g->verticesVersion();
     e.texture = g->mainTexture();
+    e.raycastTarget = g->raycastTarget();
     e.clipped = g->clipped();
     e.clipRect = g->clipRect();
     e.drawn = !g->culled() && mesh.currentIndexCount() > 0;

@@ -51,6 +51,7 @@ struct CanvasGraphicEntry {
   Rect meshBounds;  // the mesh's bounds in canvas space (for overlap)
   const GpuTexture* texture = nullptr;
   bool drawn = false;
+  bool raycastTarget = false;
   bool clipped = false;
   Rect clipRect;
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;

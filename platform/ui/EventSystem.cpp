@@ -42,7 +42,7 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& ou
   out.clear();
   Canvas::SortedForDrawing(canvases_);  // refreshes each canvas's draw rank
   for (Canvas* c : canvases_)
-    if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled()) r->Raycast(screenPoint, out);
+    if (GraphicRaycaster* r = c->responsibleRaycaster()) r->RaycastCanvas(*c, screenPoint, out);
   std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.drawRank != b.drawRank) return a.drawRank > b.drawRank;
     return a.depth > b.depth;

@@ -36,7 +36,11 @@ class Graphic : public UIBehaviour {
 
   // Whether pointer hit-tests see this graphic.
   bool raycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+  void SetRaycastTarget(bool value) {
+    if (value == raycastTarget_) return;
+    raycastTarget_ = value;
+    NoteStructureChange();  // hit caches hold the flag
+  }
 
   // Counts vertex invalidations: a renderer rebuilds the mesh when it differs from the last seen.
   std::uint32_t verticesVersion() const { return verticesVersion_; }
@@ -50,6 +54,8 @@ class Graphic : public UIBehaviour {
   // caches know their set of graphics is still the same.
   static std::uint64_t structureVersion() { return structureVersion_; }
   static void NoteStructureChange() { ++structureVersion_; }
+  // Changes whenever any graphic's vertices change.
+  static std::uint32_t vertexChanges() { return versionCounter_; }
 
   // The texture sampled by the mesh's uv0; null draws with plain white.
   virtual const GpuTexture* mainTexture() const { return nullptr; }

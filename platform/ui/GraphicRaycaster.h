@@ -18,7 +18,13 @@ class GraphicRaycaster : public UIBehaviour {
   GraphicRaycaster() = default;
   // Appends the hits at `screenPoint` (unsorted; the event system sorts all raycasters' hits).
   void Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out);
+  // The hits on one canvas this raycaster answers for.
+  void RaycastCanvas(Canvas& canvas, Vector2 screenPoint, std::vector<RaycastResult>& out);
   Canvas* canvas() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace crisp::platform::ui

@@ -44,6 +44,18 @@ std::shared_ptr<Font> Font::Default(std::string* error) {
 }
 
 int Font::FaceFor(char32_t codepoint) const {
+  if (codepoint < 0x10000) {
+    std::int8_t& known = bmpFaces_[codepoint];
+    if (known < 0) {
+      known = 0;
+      for (std::size_t i = 0; i < faces_.size() && i < 127; ++i)
+        if (faces_[i]->HasGlyph(codepoint)) {
+          known = static_cast<std::int8_t>(i);
+          break;
+        }
+    }
+    return known;
+  }
   for (std::size_t i = 0; i < faces_.size(); ++i)
     if (faces_[i]->HasGlyph(codepoint)) return static_cast<int>(i);
   return 0;

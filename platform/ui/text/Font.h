@@ -4,6 +4,7 @@
 // Main thread only. Faces are shared between fonts that name the same file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class Font {
  private:
   std::string name_;
   std::vector<std::shared_ptr<FontFace>> faces_;
+  // Face per character of the basic plane, found once (-1: not looked up yet).
+  mutable std::vector<std::int8_t> bmpFaces_ = std::vector<std::int8_t>(0x10000, -1);
 };
 
 }  // namespace crisp::platform::ui

@@ -6,6 +6,12 @@ namespace crisp::platform::ui {
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -31,7 +37,6 @@ std::u32string DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += static_cast<std::size_t>(length);
   }
-  return out;
 }
 
 std::string EncodeUtf8(std::u32string_view text) {
@@ -168,18 +173,37 @@ bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& s
 }  // namespace
 
 std::vector<TextRun> ParseRichText(std::string_view utf8, bool richText) {
-  const std::u32string text = DecodeUtf8(utf8);
   std::vector<TextRun> runs;
+  ParseRichText(utf8, richText, runs);
+  return runs;
+}
+
+void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& runs) {
+  thread_local std::u32string text;
+  thread_local std::vector<OpenTag> stack;
+  DecodeUtf8(utf8, text);
+  // Runs are reused in place: their strings keep their storage.
+  std::size_t used = 0;
+  auto next = [&]() -> TextRun& {
+    if (used == runs.size()) runs.emplace_back();
+    TextRun& run = runs[used++];
+    run.text.clear();
+    return run;
+  };
   if (!richText) {
-    runs.push_back({text, {}});
-    return runs;
+    TextRun& run = next();
+    run.text = text;
+    run.style = {};
+    runs.resize(used);
+    return;
   }
   TextStyle style;
-  std::vector<OpenTag> stack;
-  std::u32string current;
+  stack.clear();
+  TextRun* current = &next();
   auto flush = [&](const TextStyle& s) {
-    if (!current.empty()) runs.push_back({std::move(current), s});
-    current.clear();
+    if (current->text.empty()) return;
+    current->style = s;
+    current = &next();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == U'<') {
@@ -193,10 +217,11 @@ std::vector<TextRun> ParseRichText(std::string_view utf8, bool richText) {
         }
       }
     }
-    current.push_back(text[i]);
+    current->text.push_back(text[i]);
   }
   flush(style);
-  return runs;
+  // The last run handed out is the empty one after the final flush.
+  runs.resize(used - 1);
 }
 
 }  // namespace crisp::platform::ui

@@ -32,8 +32,11 @@ struct TextRun {
 
 // Splits UTF-8 text into runs; invalid UTF-8 bytes become U+FFFD.
 std::vector<TextRun> ParseRichText(std::string_view utf8, bool richText);
+// The same into `out`, reusing its storage (for layouts run every frame).
+void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& out);
 // Decodes UTF-8 (invalid bytes become U+FFFD).
 std::u32string DecodeUtf8(std::string_view utf8);
+void DecodeUtf8(std::string_view utf8, std::u32string& out);
 std::string EncodeUtf8(std::u32string_view text);
 // "#RRGGBB", "#RRGGBBAA" or a name (red, green, blue, white, black, yellow, orange, purple, grey,
 // gray, cyan, magenta, clear); nothing when it is none of these.

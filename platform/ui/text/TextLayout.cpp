@@ -46,7 +46,9 @@ void TextLayout::Build(std::string_view text, const TextSettings& settings, Text
     tallest += l.height * settings.lineSpacing;
   }
   out.preferredSize = {widest, tallest};
-  if (settings.horizontalOverflow == HorizontalWrapMode::Wrap) BreakLines(settings, out, true);
+  // Wrapping changes nothing when every line fits already.
+  if (settings.horizontalOverflow == HorizontalWrapMode::Wrap && widest > settings.rect.width + 0.01f)
+    BreakLines(settings, out, true);
   out.totalLines = static_cast<int>(lines_.size());
   GlyphAtlas& atlas = GlyphAtlas::Shared();
   const std::uint32_t generation = atlas.generation();
@@ -56,7 +58,7 @@ void TextLayout::Build(std::string_view text, const TextSettings& settings, Text
 }
 
 void TextLayout::Shape(std::string_view text, const TextSettings& settings, TextLayoutResult& out) {
-  runs_ = ParseRichText(text, settings.richText);
+  ParseRichText(text, settings.richText, runs_);
   styles_.clear();
   styleOfChar_.clear();
   for (const TextRun& run : runs_) {
