@@ -43,7 +43,8 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& ou
   Canvas::SortedForDrawing(canvases_);  // refreshes each canvas's draw rank
   for (Canvas* c : canvases_)
     if (GraphicRaycaster* r = c->responsibleRaycaster()) r->RaycastCanvas(*c, screenPoint, out);
-  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  // (draw rank, depth) is unique per hit, so a plain sort is deterministic (and allocates nothing).
+  std::sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.drawRank != b.drawRank) return a.drawRank > b.drawRank;
     return a.depth > b.depth;
   });
@@ -84,10 +85,13 @@ void EventSystem::Process() {
   }
   if (Input::mousePresent()) {
     static constexpr PointerButton kButtons[] = {PointerButton::Left, PointerButton::Right, PointerButton::Middle};
+    // One raycast serves the three buttons: they share the position.
+    RaycastAll(Input::mousePosition(), hits_);
+    const RaycastResult mouseHit = hits_.empty() ? RaycastResult{} : hits_.front();
     for (int b = 0; b < Input::kMouseButtons; ++b) {
       PointerEventData& data = PointerData(-1 - b);
       data.button = kButtons[b];
-      ProcessPointer(data, Input::mousePosition(), Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b));
+      ProcessPointer(data, Input::mousePosition(), Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b), &mouseHit);
       if (!self.get() || !isActiveAndEnabled()) return;
     }
     const Vector2 scroll = Input::mouseScrollDelta();
@@ -103,11 +107,16 @@ void EventSystem::Process() {
   ProcessNavigation();
 }
 
-void EventSystem::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released) {
+void EventSystem::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released,
+                                 const RaycastResult* hit) {
   data.delta = pressed ? Vector2{} : position - data.position;
   data.position = position;
-  RaycastAll(position, hits_);
-  data.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
+  if (hit) {
+    data.pointerCurrentRaycast = *hit;
+  } else {
+    RaycastAll(position, hits_);
+    data.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
+  }
   if (data.pointerId >= -1) UpdateHover(data, data.pointerCurrentRaycast.gameObject);
   if (pressed) ProcessPress(data);
   if (!released) ProcessDrag(data);

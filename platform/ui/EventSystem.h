@@ -51,7 +51,9 @@ class EventSystem : public UIBehaviour {
 
  private:
   PointerEventData& PointerData(int id);
-  void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released);
+  // `hit`: the raycast already made at `position` (null: raycast here).
+  void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released,
+                      const RaycastResult* hit = nullptr);
   void ProcessPress(PointerEventData& data);
   void ProcessRelease(PointerEventData& data);
   void ProcessDrag(PointerEventData& data);

@@ -209,3 +209,35 @@ TEST_F(CanvasTest, ScreenshotOfPanelsSlicedFrameAndMask) {
 
 }  // namespace
 }  // namespace crisp::platform::ui
+
+#include "common/AllocationCounter.h"
+
+namespace crisp::platform::ui {
+namespace {
+
+class SteadyFrameTest : public UiFixture {};
+
+TEST_F(SteadyFrameTest, ARedrawnFrameWithOneChangeAllocatesNothing) {
+  Canvas* canvas = MakeCanvas("Steady");
+  std::vector<Image*> images;
+  for (int i = 0; i < 30; ++i)
+    images.push_back(MakeImage(canvas->transform(), "img", 10.0f * static_cast<float>(i), 0, 8, 8, Color::white()));
+  auto* label = MakeRect(canvas->transform(), "Label", 0, 100, 200, 30)->gameObject()->AddComponent<Text>();
+  label->SetText("steady");
+  InputFeed::MouseMove({5, 5});
+  StepFrames(3);
+  Render();  // meshes, buffers and caches settle
+  Render();
+  std::size_t allocations = 0;
+  for (int i = 0; i < 5; ++i) {
+    images[5]->SetColor((i & 1) ? Color::red() : Color::blue());
+    testing::AllocationCounter counter;
+    StepFrame();  // input latched, event system raycasts the mouse (and patches the canvas)
+    renderer().Render(*renderTarget());  // uploads the patched vertices
+    allocations += counter.Allocations();
+  }
+  EXPECT_EQ(allocations, 0u);
+}
+
+}  // namespace
+}  // namespace crisp::platform::ui

@@ -16,6 +16,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIRenderer.h"
 
 namespace crisp::platform::ui {
@@ -73,6 +74,7 @@ class UiFixture : public testing::GpuFixture {
     return target_->ReadPixels();
   }
   UIRenderer& renderer() { return *renderer_; }
+  GpuRenderTarget* renderTarget() { return target_.get(); }
 
   static Color32 At(const platform::Image& image, int x, int yFromBottom) {
     const std::uint8_t* p = image.Pixel(x, image.height - 1 - yFromBottom);
