@@ -52,7 +52,7 @@ const VertexHelper& Graphic::mesh() {
   // Meshes are built in the rectangle: a resized rectangle needs a new one.
   const RectTransform* rt = rectTransform();
   const Rect rect = rt ? rt->rect() : Rect{};
-  if (!(rect == meshRect_)) {
+  if (!(rect == meshRect_) || MeshOutdated()) {
     meshRect_ = rect;
     SetVerticesDirty();
   }

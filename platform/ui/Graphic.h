@@ -79,6 +79,9 @@ class Graphic : public UIBehaviour {
 
  protected:
   Graphic() = default;
+  // Whether the mesh depends on something that changed without a dirty call (a label's canvas
+  // scale); checked before each use of the mesh.
+  virtual bool MeshOutdated() const { return false; }
   // Fills `vh` with this graphic's vertices; the default is one quad over the rectangle in the
   // graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
