@@ -62,6 +62,8 @@ class Canvas : public UIBehaviour {
 
   // Place in the last drawing order computed (SortedForDrawing); higher draws later, on top.
   int drawRank() const { return drawRank_; }
+  // Unique per enabling of a canvas: caches keyed by canvas tell a new canvas at an old address.
+  std::uint64_t serial() const { return enableSerial_; }
 
   // Brings the root's placement up to date with the screen and rebuilds or patches the batches.
   void Refresh();

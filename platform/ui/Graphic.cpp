@@ -66,7 +66,8 @@ const VertexHelper& Graphic::mesh() {
     if (!(crossFade_ == Color::white()))
       for (UIVertex& v : mesh_.vertices()) v.color = Color32::From(v.color.ToColor() * crossFade_);
     // Effects see the finished mesh in component order.
-    std::vector<BaseMeshEffect*> effects;
+    static std::vector<BaseMeshEffect*> effects;  // main thread only; reused between rebuilds
+    effects.clear();
     gameObject()->GetComponents(effects);
     for (BaseMeshEffect* effect : effects)
       if (effect->isActiveAndEnabled()) effect->ModifyMesh(mesh_);
