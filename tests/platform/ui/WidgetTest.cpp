@@ -108,6 +108,21 @@ TEST_F(WidgetTest, RaycastsGoToTheTopCanvasAndThroughDisabledRaycasters) {
   EXPECT_EQ(lowerClicks, 3);
 }
 
+TEST_F(WidgetTest, RotatedButtonsAreHitOnlyInsideTheirRectangle) {
+  auto* button = Widget<Button>("Diamond", 100, 100, 60, 60);
+  button->rectTransform()->SetPivot({0.5f, 0.5f});
+  button->rectTransform()->SetAnchoredPosition({130, 130});
+  button->transform()->SetLocalEulerAngles({0, 0, 45});
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  Click({130, 130});  // the centre
+  EXPECT_EQ(clicks, 1);
+  Click({104, 104});  // inside the bounding box, outside the turned square
+  EXPECT_EQ(clicks, 1);
+  Click({130, 165});  // the top corner reaches up to about 172
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(WidgetTest, TouchesKeepFingerIdsAndTheOverUiQueryIgnoresTheMouse) {
   auto* button = Widget<Button>("Touch", 0, 0, 100, 100);
   int clicks = 0;
