@@ -43,7 +43,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       if (items != run.counters.end() && items->second.value > 0) {
         perIteration = 1.0 / items->second.value;
       }
-      seconds[run.benchmark_name()] = perIteration;
+      // With --benchmark_repetitions the fastest repetition counts: on a shared machine the
+      // slower ones measure the neighbours.
+      auto [it, inserted] = seconds.emplace(run.benchmark_name(), perIteration);
+      if (!inserted && perIteration < it->second) it->second = perIteration;
     }
   }
   std::map<std::string, double> seconds;
