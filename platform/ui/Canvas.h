@@ -97,6 +97,7 @@ class Canvas : public UIBehaviour {
     Canvas* parent = nullptr;
     int nesting = 0;
     class GraphicRaycaster* raycaster = nullptr;
+    const class CanvasScaler* scaler = nullptr;
     Matrix4x4 screenToCanvas;
   };
   const HierarchyCache& Hierarchy() const;
@@ -105,6 +106,7 @@ class Canvas : public UIBehaviour {
     std::uint64_t transforms = ~0ull, structure = ~0ull;
     std::uint32_t vertices = 0;
     int screenWidth = 0, screenHeight = 0;
+    float scale = 0;  // what the scaler (or the canvas) asks for: scalers are plain fields
     bool operator==(const RefreshStamp&) const = default;
   };
   RefreshStamp refreshed_;

@@ -74,6 +74,10 @@ TEST_F(CanvasTest, ScalerFollowsTheScreenAgainstTheReferenceResolution) {
   canvas->Refresh();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
   EXPECT_EQ(canvas->rectTransform()->rect().size(), Vector2(160, 120));
+  // Its fields are plain values: a change shows at the next refresh.
+  s->referenceResolution = {320, 240};
+  canvas->Refresh();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
 }
 
 class BatchingTest : public UiFixture {
