@@ -19,7 +19,7 @@ namespace crisp {
 void RegisterFrameworkTypes() {
   platform::RegisterCoreTypes();
   platform::RegisterAnimTypes();
-  platform::RegisterUITypes();
+  platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
   RegisterAssetServiceTypes();
   RegisterTickTypes();
