@@ -34,8 +34,8 @@ void GraphicRaycaster::RaycastCanvas(Canvas& c, Vector2 screenPoint, std::vector
     const Matrix4x4& m = e.toCanvas;
     if (m(0, 1) != 0 || m(1, 0) != 0) {
       const RectTransform* rt = g->rectTransform();
-      const Vector3 local = m.inverse().MultiplyPoint3x4({p.x, p.y, 0});
-      if (!rt || !rt->rect().Contains({local.x, local.y})) continue;
+      const Vector3 inRect = m.inverse().MultiplyPoint3x4({p.x, p.y, 0});
+      if (!rt || !rt->rect().Contains({inRect.x, inRect.y})) continue;
     }
     if (g->culled() || (e.clipped && !e.clipRect.Contains(p)) || !g->Raycast(screenPoint)) continue;
     RaycastResult hit;
