@@ -17,7 +17,7 @@ namespace crisp {
 void RegisterFrameworkTypes() {
   platform::RegisterCoreTypes();
   platform::RegisterAnimTypes();
-  platform::RegisterUITypes();
+  platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
   RegisterTickTypes();
   RegisterDebugTypes();
