@@ -3,6 +3,7 @@
 #include "Bridge/BridgeTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/SysDebug.h"
+#include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkTypes() {
   platform::RegisterAnimTypes();
   platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
+  RegisterAssetServiceTypes();
   RegisterTickTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();
