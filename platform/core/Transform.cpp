@@ -45,6 +45,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   NoteChange();
+  ++hierarchyChangeCount_;
   if (parent_) {
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
@@ -170,6 +171,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   AttachTo(parent, -1);
   NoteChange();
+  ++hierarchyChangeCount_;
 
   // Anchored UI rectangles re-derive their local position against the new parent first.
   ParentChanged();

@@ -78,6 +78,8 @@ class Transform : public Component {
   // batches, hit rectangles) can tell in one comparison that nothing moved.
   static std::uint64_t changeCount() { return changeCount_; }
   static void NoteChange() { ++changeCount_; }
+  // Counts changes of parents and sibling order only (a subset of changeCount).
+  static std::uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
   // The UI rectangle kind of transform, or null.
   virtual RectTransform* asRect() { return nullptr; }
   bool isRect() const { return const_cast<Transform*>(this)->asRect() != nullptr; }
@@ -90,6 +92,7 @@ class Transform : public Component {
 
  private:
   static inline std::uint64_t changeCount_ = 0;
+  static inline std::uint64_t hierarchyChangeCount_ = 0;
   friend class GameObject;
   friend class Lifecycle;
   friend class RectTransform;

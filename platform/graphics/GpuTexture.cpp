@@ -46,7 +46,22 @@ GpuTexture::~GpuTexture() {
   }
 }
 
-std::unique_ptr<GpuTexture> GpuTexture::FromImage(std::string name, const Image& image, TextureOptions options) {
+std::unique_ptr<GpuTexture> GpuTexture::FromImage(std::string name, const Image& image, TextureOptions options,
+                                                  std::string* error) {
+  const int maxSize = GraphicsDevice::Current().maxTextureSize();
+  std::string problem;
+  if (image.Empty())
+    problem = "is empty";
+  else if (image.width > maxSize || image.height > maxSize)
+    problem = fmt::format("is {}x{}, larger than the device's {}x{}", image.width, image.height, maxSize, maxSize);
+  else if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    problem = "has a pixel buffer that does not match its size";
+  if (!problem.empty()) {
+    std::string message = fmt::format("texture '{}' {}", name, problem);
+    Debug::LogError(message);
+    if (error) *error = std::move(message);
+    return nullptr;
+  }
   return FromRgba8(std::move(name), image.width, image.height, image.rgba, options);
 }
 
@@ -67,7 +82,7 @@ std::unique_ptr<GpuTexture> GpuTexture::FromEncoded(std::string name, std::span<
     if (error) *error = std::move(message);
     return nullptr;
   }
-  return FromImage(std::move(name), *image, options);
+  return FromImage(std::move(name), *image, options, error);
 }
 
 void GpuTexture::Upload(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {

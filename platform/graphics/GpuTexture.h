@@ -31,13 +31,17 @@ struct TextureOptions {
 
 class GpuTexture {
  public:
-  // An uninitialised texture of the given size (contents undefined until uploaded).
+  // An uninitialised texture of the given size (contents undefined until uploaded); a size
+  // outside 1..maxTextureSize is a caller's bug (check outside sizes with FromImage).
   GpuTexture(std::string name, int width, int height, TextureOptions options = {});
   ~GpuTexture();
   GpuTexture(const GpuTexture&) = delete;
   GpuTexture& operator=(const GpuTexture&) = delete;
 
-  static std::unique_ptr<GpuTexture> FromImage(std::string name, const Image& image, TextureOptions options = {});
+  // Null (with "texture '<name>' ..." in `error` and the log) when the image is empty or larger
+  // than the device supports: pictures come from outside, so their size is not a caller's bug.
+  static std::unique_ptr<GpuTexture> FromImage(std::string name, const Image& image, TextureOptions options = {},
+                                               std::string* error = nullptr);
   // `rgba` holds width * height * 4 bytes, rows top to bottom; other sizes are a caller's bug.
   static std::unique_ptr<GpuTexture> FromRgba8(std::string name, int width, int height,
                                                std::span<const std::uint8_t> rgba, TextureOptions options = {});

@@ -32,7 +32,8 @@ void CollectGraphics(Transform* t, const Canvas& owner, std::vector<Graphic*>& o
   for (Transform* child : t->children()) CollectGraphics(child, owner, out, false);
 }
 
-Rect MeshBounds(const Matrix4x4& m, const VertexHelper& vh) {
+// Writes the mesh's vertices in canvas space to `out` and returns their bounds.
+Rect TransformMesh(const Matrix4x4& m, const VertexHelper& vh, BatchVertex* out) {
   const auto& vs = vh.vertices();
   if (vs.empty()) return {};
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -40,6 +41,7 @@ Rect MeshBounds(const Matrix4x4& m, const VertexHelper& vh) {
     const Vector3 p = m.MultiplyPoint3x4(v.position);
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    *out++ = {p.x, p.y, 0, v.color.r, v.color.g, v.color.b, v.color.a, v.uv0.x, v.uv0.y};
   }
   return Rect::MinMaxRect(x0, y0, x1, y1);
 }
@@ -59,11 +61,19 @@ void CanvasBatcher::Refresh(Canvas& canvas) {
 }
 
 void CanvasBatcher::Collect(Canvas& canvas) {
-  scratch_.clear();
-  CollectGraphics(canvas.transform(), canvas, scratch_, true);
+  if (collectedHierarchy_ != Transform::hierarchyChangeCount() || collectedStructure_ != Graphic::structureVersion() ||
+      collectedFor_ != &canvas) {
+    collectedHierarchy_ = Transform::hierarchyChangeCount();
+    collectedStructure_ = Graphic::structureVersion();
+    collectedFor_ = &canvas;
+    scratch_.clear();
+    CollectGraphics(canvas.transform(), canvas, scratch_, true);
+  }
   const Canvas& root = *canvas.rootCanvas();
   const Matrix4x4 worldToCanvas = root.transform()->worldToLocalMatrix();
   entries_.resize(scratch_.size());
+  stagingFirst_.resize(scratch_.size());
+  staging_.clear();
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Graphic* g = scratch_[i];
     CanvasGraphicEntry& e = entries_[i];
@@ -78,7 +88,13 @@ void CanvasBatcher::Collect(Canvas& canvas) {
     e.clipped = g->clipped();
     e.clipRect = g->clipRect();
     e.drawn = !g->culled() && mesh.currentIndexCount() > 0;
-    e.meshBounds = e.drawn ? MeshBounds(e.toCanvas, mesh) : Rect{};
+    stagingFirst_[i] = static_cast<int>(staging_.size());
+    if (e.drawn) {
+      staging_.resize(staging_.size() + static_cast<std::size_t>(mesh.currentVertCount()));
+      e.meshBounds = TransformMesh(e.toCanvas, mesh, staging_.data() + stagingFirst_[i]);
+    } else {
+      e.meshBounds = {};
+    }
     if (e.drawn && e.clipped) e.drawn = e.meshBounds.Overlaps(e.clipRect) || e.meshBounds.width == 0;
     e.vertexCount = mesh.currentVertCount();
     e.indexCount = mesh.currentIndexCount();
@@ -111,17 +127,6 @@ void CanvasBatcher::AssignDepths() {
     for (int cy = cy0; cy <= cy1; ++cy)
       for (int cx = cx0; cx <= cx1; ++cx) cells_[static_cast<std::size_t>(cy * kGridSide + cx)].push_back(i);
   }
-}
-
-void CanvasBatcher::FillGraphic(CanvasGraphicEntry& e, std::size_t vertexAt, std::size_t indexAt) {
-  const VertexHelper& mesh = e.graphic->mesh();
-  const Matrix4x4& m = e.toCanvas;
-  for (const UIVertex& v : mesh.vertices()) {
-    const Vector3 p = m.MultiplyPoint3x4(v.position);
-    vertices_[vertexAt++] = {p.x, p.y, 0, v.color.r, v.color.g, v.color.b, v.color.a, v.uv0.x, v.uv0.y};
-  }
-  const auto base = static_cast<std::uint32_t>(e.firstVertex);
-  for (std::uint32_t index : mesh.indices()) indices_[indexAt++] = base + index;
 }
 
 void CanvasBatcher::Rebuild(Canvas& canvas) {
@@ -163,7 +168,13 @@ void CanvasBatcher::Rebuild(Canvas& canvas) {
   for (int rank = 0; rank < static_cast<int>(order_.size()); ++rank) {
     CanvasGraphicEntry& e = entries_[static_cast<std::size_t>(order_[static_cast<std::size_t>(rank)])];
     e.graphic->depth_ = rank;
-    FillGraphic(e, static_cast<std::size_t>(e.firstVertex), static_cast<std::size_t>(e.firstIndex));
+    // Vertices were transformed while collecting: copy them to their place in drawing order.
+    const auto entryIndex = static_cast<std::size_t>(order_[static_cast<std::size_t>(rank)]);
+    std::copy_n(staging_.begin() + stagingFirst_[entryIndex], e.vertexCount,
+                vertices_.begin() + e.firstVertex);
+    const auto base = static_cast<std::uint32_t>(e.firstVertex);
+    std::uint32_t* indexOut = indices_.data() + e.firstIndex;
+    for (std::uint32_t index : e.graphic->mesh().indices()) *indexOut++ = base + index;
     if (!batches_.empty() && batches_.back().texture == e.texture &&
         SameClip(batches_.back().clipped, batches_.back().clipRect, e.clipped, e.clipRect)) {
       batches_.back().indexCount += e.indexCount;
@@ -188,9 +199,16 @@ bool CanvasBatcher::TryPatch() {
     if (drawn != e.drawn || g->mainTexture() != e.texture || !SameClip(g->clipped(), g->clipRect(), e.clipped, e.clipRect) ||
         mesh.currentVertCount() != e.vertexCount || mesh.currentIndexCount() != e.indexCount)
       return false;
-    if (drawn && !(MeshBounds(e.toCanvas, mesh) == e.meshBounds)) return false;
+    if (drawn) {
+      // Transform into place; a mesh that changed its bounds may change overlaps: rebuild.
+      staging_.resize(std::max(staging_.size(), static_cast<std::size_t>(e.vertexCount)));
+      if (!(TransformMesh(e.toCanvas, mesh, staging_.data()) == e.meshBounds)) return false;
+      std::copy_n(staging_.begin(), e.vertexCount, vertices_.begin() + e.firstVertex);
+      const auto base = static_cast<std::uint32_t>(e.firstVertex);
+      std::uint32_t* indexOut = indices_.data() + e.firstIndex;
+      for (std::uint32_t index : mesh.indices()) *indexOut++ = base + index;
+    }
     e.version = g->verticesVersion();
-    if (drawn) FillGraphic(e, static_cast<std::size_t>(e.firstVertex), static_cast<std::size_t>(e.firstIndex));
     ++patchedGraphics_;
     changed = true;
   }

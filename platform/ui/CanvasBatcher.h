@@ -78,13 +78,14 @@ class CanvasBatcher {
   void Rebuild(Canvas& canvas);
   bool TryPatch();
   void AssignDepths();
-  void FillGraphic(CanvasGraphicEntry& e, std::size_t vertexAt, std::size_t indexAt);
 
   std::vector<CanvasGraphicEntry> entries_;
   std::vector<Graphic*> scratch_;
   std::vector<int> order_;  // entries in drawing order
   std::vector<UIBatch> batches_;
   std::vector<BatchVertex> vertices_;
+  std::vector<BatchVertex> staging_;  // every graphic's vertices in canvas space, hierarchy order
+  std::vector<int> stagingFirst_;     // where each entry's vertices start in staging_
   std::vector<std::uint32_t> indices_;
   // Overlap grid: cells of graphics (entry indices) for the depth pass.
   std::vector<std::vector<int>> cells_;
@@ -92,6 +93,10 @@ class CanvasBatcher {
   bool valid_ = false;
   std::uint64_t seenTransformChanges_ = 0;
   std::uint64_t seenStructure_ = 0;
+  // The graphics found by the last walk of the hierarchy, reused while no parent, sibling order
+  // or enabled state changed.
+  std::uint64_t collectedHierarchy_ = ~0ull, collectedStructure_ = ~0ull;
+  const Canvas* collectedFor_ = nullptr;
   std::uint64_t contentVersion_ = 0;
   int fullRebuilds_ = 0;
   int patchedGraphics_ = 0;

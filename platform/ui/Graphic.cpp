@@ -22,11 +22,15 @@ void Graphic::SetCrossFadeColor(Color tint) {
 }
 
 Canvas* Graphic::canvas() const {
-  for (const Transform* t = transform(); t; t = t->parent()) {
+  if (canvasHierarchy_ == Transform::hierarchyChangeCount() && canvasStructure_ == structureVersion()) return canvas_;
+  canvasHierarchy_ = Transform::hierarchyChangeCount();
+  canvasStructure_ = structureVersion();
+  canvas_ = nullptr;
+  for (const Transform* t = transform(); t && !canvas_; t = t->parent()) {
     Canvas* found = t->gameObject()->GetComponent<Canvas>();
-    if (found && found->isActiveAndEnabled()) return found;
+    if (found && found->isActiveAndEnabled()) canvas_ = found;
   }
-  return nullptr;
+  return canvas_;
 }
 
 void Graphic::OnEnable() {
@@ -52,7 +56,7 @@ const VertexHelper& Graphic::mesh() {
   // Meshes are built in the rectangle: a resized rectangle needs a new one.
   const RectTransform* rt = rectTransform();
   const Rect rect = rt ? rt->rect() : Rect{};
-  if (!(rect == meshRect_)) {
+  if (!(rect == meshRect_) || MeshOutdated()) {
     meshRect_ = rect;
     SetVerticesDirty();
   }

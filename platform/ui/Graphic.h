@@ -60,7 +60,8 @@ class Graphic : public UIBehaviour {
   // The texture sampled by the mesh's uv0; null draws with plain white.
   virtual const GpuTexture* mainTexture() const { return nullptr; }
 
-  // The nearest enabled canvas above (or on) this object; null outside a canvas.
+  // The nearest enabled canvas above (or on) this object; null outside a canvas. Cached until the
+  // hierarchy or an enabled state changes.
   Canvas* canvas() const;
   // Position in drawing order on its canvas (set at each batch rebuild); -1 when not drawn.
   int depth() const { return depth_; }
@@ -79,6 +80,9 @@ class Graphic : public UIBehaviour {
 
  protected:
   Graphic() = default;
+  // Whether the mesh depends on something that changed without a dirty call (a label's canvas
+  // scale); checked before each use of the mesh.
+  virtual bool MeshOutdated() const { return false; }
   // Fills `vh` with this graphic's vertices; the default is one quad over the rectangle in the
   // graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
@@ -104,6 +108,8 @@ class Graphic : public UIBehaviour {
   std::uint32_t meshVersion_ = 0;
   VertexHelper mesh_;
   Rect meshRect_;
+  mutable Canvas* canvas_ = nullptr;
+  mutable std::uint64_t canvasHierarchy_ = ~0ull, canvasStructure_ = ~0ull;
   int depth_ = -1;
   Rect clipRect_;
   bool clipValid_ = false;

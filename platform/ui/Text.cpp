@@ -5,6 +5,7 @@
 
 #include "platform/core/RectTransform.h"
 #include "platform/log/Debug.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/text/GlyphAtlas.h"
 
@@ -84,7 +85,9 @@ const TextLayoutResult& Text::layout() {
   const RectTransform* rt = rectTransform();
   const Rect rect = rt ? rt->rect() : Rect{};
   const bool atlasSame = layout_.atlasGeneration == GlyphAtlas::Shared().generation();
-  if (layoutValid_ && atlasSame && rect == layoutRect_) return layout_;
+  const Canvas* c = canvas();
+  const float scale = c ? c->rootCanvas()->scaleFactor() : 1.0f;
+  if (layoutValid_ && atlasSame && rect == layoutRect_ && scale == layoutScale_) return layout_;
   if (!font_) {
     std::string error;
     font_ = Font::Default(&error);
@@ -103,10 +106,18 @@ const TextLayoutResult& Text::layout() {
   settings.verticalOverflow = verticalOverflow_;
   settings.lineSpacing = lineSpacing_;
   settings.rect = rect;
+  settings.pixelScale = scale;
   layouter_->Build(text_, settings, layout_);
   layoutRect_ = rect;
+  layoutScale_ = scale;
   layoutValid_ = true;
   return layout_;
+}
+
+bool Text::MeshOutdated() const {
+  const Canvas* c = canvas();
+  const float scale = c ? c->rootCanvas()->scaleFactor() : 1.0f;
+  return scale != layoutScale_ || layout_.atlasGeneration != GlyphAtlas::Shared().generation();
 }
 
 const GpuTexture* Text::mainTexture() const { return GlyphAtlas::Shared().texture(); }

@@ -52,6 +52,7 @@ class Text : public MaskableGraphic {
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
   void SetVerticesDirty() override;
+  bool MeshOutdated() const override;
 
  private:
   friend void RegisterUITypes();
@@ -67,6 +68,7 @@ class Text : public MaskableGraphic {
   bool fontErrorLogged_ = false;
   bool layoutValid_ = false;
   Rect layoutRect_;
+  float layoutScale_ = 1;
   std::unique_ptr<TextLayout> layouter_;
   TextLayoutResult layout_;
 };

@@ -1,5 +1,5 @@
 // Base of the UI components: a behaviour that knows whether it takes part (active and enabled)
-// and hears when its rectangle's hierarchy changes.
+// and hears when its rectangle's hierarchy changes (OnTransformParentChanged).
 #pragma once
 
 #include "platform/core/MonoBehaviour.h"
@@ -15,9 +15,8 @@ class UIBehaviour : public MonoBehaviour {
   // Enabled on an object that is active in the hierarchy.
   virtual bool IsActive() const;
   RectTransform* rectTransform() const;
-  // The toolkit calls this when it sees that the object moved to another parent (canvas
-  // refreshes compare parents); widgets re-find their canvas or mask here.
-  virtual void OnTransformParentChanged() {}
+  // Re-parenting calls OnTransformParentChanged (from MonoBehaviour) on the moved subtree;
+  // widgets re-find their canvas or mask there.
 
  protected:
   UIBehaviour() = default;

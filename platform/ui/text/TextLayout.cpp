@@ -97,22 +97,25 @@ void TextLayout::Shape(std::string_view text, const TextSettings& settings, Text
     }
     const TextStyle& st = styles_[static_cast<std::size_t>(style)];
     const int size = st.size > 0 ? st.size : settings.fontSize;
+    const float scale = settings.pixelScale > 0 ? settings.pixelScale : 1.0f;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
     FontFace* faceRef = font.faces()[static_cast<std::size_t>(face)].get();
     const Color32 color = st.color ? *st.color : settings.color;
     hb_buffer_clear_contents(buffer_);
     hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(chars.data()), total,
                         static_cast<unsigned>(start), end - start);
     hb_buffer_guess_segment_properties(buffer_);
-    hb_shape(faceRef->ShapingFont(size), buffer_, nullptr, 0);
+    hb_shape(faceRef->ShapingFont(pixelSize), buffer_, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, nullptr);
-    const float boldExtra = st.bold ? FontFace::BoldExtra(size) : 0.0f;
+    const float boldExtra = st.bold ? FontFace::BoldExtra(pixelSize) : 0.0f;
+    const float toUnits = 1.0f / (64.0f * scale);
     for (unsigned i = 0; i < count; ++i)
-      shaped_.push_back({faceRef, infos[i].codepoint, size, st.bold, st.italic, color,
-                         static_cast<float>(positions[i].x_advance) / 64.0f + boldExtra,
-                         static_cast<float>(positions[i].x_offset) / 64.0f,
-                         static_cast<float>(positions[i].y_offset) / 64.0f, static_cast<int>(infos[i].cluster)});
+      shaped_.push_back({faceRef, infos[i].codepoint, pixelSize, st.bold, st.italic, color,
+                         static_cast<float>(positions[i].x_advance) * toUnits + boldExtra / scale,
+                         static_cast<float>(positions[i].x_offset) * toUnits,
+                         static_cast<float>(positions[i].y_offset) * toUnits, static_cast<int>(infos[i].cluster)});
     start = end;
   }
 }
@@ -157,18 +160,22 @@ void TextLayout::BreakLines(const TextSettings& settings, TextLayoutResult& out,
   if (lineStart < n || lines_.empty() || charAt(n - 1) == U'\n') close(lineStart, n);
   // Line heights from the faces and sizes on each line; empty lines use the label's size.
   FontFace& primary = *settings.font->faces().front();
-  const FaceMetrics base = primary.Metrics(settings.fontSize);
+  const float scale = settings.pixelScale > 0 ? settings.pixelScale : 1.0f;
+  const float toUnits = 1.0f / scale;
+  const int basePixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(settings.fontSize) * scale)));
+  const FaceMetrics base = primary.Metrics(basePixels);
   for (Line& line : lines_) {
     line.ascent = 0, line.descent = 0, line.height = 0;
     for (int g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
       const Shaped& s = shaped_[static_cast<std::size_t>(g)];
       if (!s.face) continue;
-      const FaceMetrics m = s.face->Metrics(s.size);
-      line.ascent = std::max(line.ascent, m.ascender);
-      line.descent = std::max(line.descent, m.descender);
-      line.height = std::max(line.height, m.lineHeight);
+      const FaceMetrics m = s.face->Metrics(s.pixelSize);
+      line.ascent = std::max(line.ascent, m.ascender * toUnits);
+      line.descent = std::max(line.descent, m.descender * toUnits);
+      line.height = std::max(line.height, m.lineHeight * toUnits);
     }
-    if (line.height == 0) line.ascent = base.ascender, line.descent = base.descender, line.height = base.lineHeight;
+    if (line.height == 0)
+      line.ascent = base.ascender * toUnits, line.descent = base.descender * toUnits, line.height = base.lineHeight * toUnits;
   }
 }
 
@@ -189,8 +196,11 @@ void TextLayout::Place(const TextSettings& settings, TextLayoutResult& out) {
   }
   const int anchor = static_cast<int>(settings.alignment);
   const int row = anchor / 3, column = anchor % 3;
+  const float scale = settings.pixelScale > 0 ? settings.pixelScale : 1.0f;
+  // Glyph bitmaps land on whole screen pixels, so they stay crisp.
+  auto snap = [scale](float v) { return std::round(v * scale) / scale; };
   float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockHeight * 0.5f : r.yMin() + blockHeight;
-  top = std::round(top);
+  top = snap(top);
   GlyphAtlas& atlas = GlyphAtlas::Shared();
   const float inv = 1.0f / static_cast<float>(GlyphAtlas::kSize);
   for (std::size_t li = 0; li < shown; ++li) {
@@ -202,8 +212,8 @@ void TextLayout::Place(const TextSettings& settings, TextLayoutResult& out) {
       if (st.align) align = static_cast<int>(*st.align);
     }
     float pen = align == 0 ? r.xMin() : align == 1 ? r.center().x - line.width * 0.5f : r.xMax() - line.width;
-    pen = std::round(pen);
-    const float baseline = std::round(top - line.ascent);
+    pen = snap(pen);
+    const float baseline = snap(top - line.ascent);
     LaidLine laid;
     laid.top = top;
     laid.baseline = baseline;
@@ -215,13 +225,13 @@ void TextLayout::Place(const TextSettings& settings, TextLayoutResult& out) {
       const Shaped& s = shaped_[static_cast<std::size_t>(g)];
       lastCharacter = std::max(lastCharacter, s.character);
       if (!s.face) continue;
-      const AtlasGlyph& a = atlas.Get(*s.face, s.glyph, s.size, s.bold, s.italic);
+      const AtlasGlyph& a = atlas.Get(*s.face, s.glyph, s.pixelSize, s.bold, s.italic);
       if (a.rendered) {
         LaidGlyph glyph;
-        const float x0 = std::round(pen + s.xOffset) + static_cast<float>(a.left);
-        const float y1 = std::round(baseline + s.yOffset) + static_cast<float>(a.top);
-        glyph.min = {x0, y1 - static_cast<float>(a.height)};
-        glyph.max = {x0 + static_cast<float>(a.width), y1};
+        const float x0 = snap(pen + s.xOffset) + static_cast<float>(a.left) / scale;
+        const float y1 = snap(baseline + s.yOffset) + static_cast<float>(a.top) / scale;
+        glyph.min = {x0, y1 - static_cast<float>(a.height) / scale};
+        glyph.max = {x0 + static_cast<float>(a.width) / scale, y1};
         // Atlas rows run from the top; texture v from the bottom.
         glyph.uvMin = {static_cast<float>(a.x) * inv, 1.0f - static_cast<float>(a.y + a.height) * inv};
         glyph.uvMax = {static_cast<float>(a.x + a.width) * inv, 1.0f - static_cast<float>(a.y) * inv};

@@ -38,6 +38,9 @@ struct TextSettings {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   float lineSpacing = 1;
   Rect rect;  // the area to lay out in (the label's local rectangle)
+  // Screen pixels per unit (the canvas's scale): glyphs are rendered at size x scale so scaled
+  // canvases stay sharp; everything laid out is in units.
+  float pixelScale = 1;
 };
 
 struct LaidGlyph {
@@ -74,7 +77,7 @@ class TextLayout {
   struct Shaped {
     FontFace* face;
     std::uint32_t glyph;
-    int size;
+    int pixelSize;
     bool bold, italic;
     Color32 color;
     float advance, xOffset, yOffset;

@@ -250,3 +250,24 @@ TEST(VertexLayoutTest, OffsetsFollowTheFixedOrder) {
 
 }  // namespace
 }  // namespace crisp::platform
+
+namespace crisp::platform {
+namespace {
+
+class TextureLimitsTest : public testing::GpuFixture {};
+
+TEST_F(TextureLimitsTest, PicturesTooLargeOrEmptyAreErrorsNotCrashes) {
+  testing::LogCapture log;
+  std::string error;
+  Image wide;
+  wide.width = device().maxTextureSize() + 1;
+  wide.height = 1;
+  wide.rgba.resize(static_cast<std::size_t>(wide.width) * 4);
+  EXPECT_EQ(GpuTexture::FromImage("UI/huge.png", wide, {}, &error), nullptr);
+  EXPECT_NE(error.find("texture 'UI/huge.png' is "), std::string::npos) << error;
+  EXPECT_EQ(GpuTexture::FromImage("UI/empty.png", Image{}, {}, &error), nullptr);
+  EXPECT_EQ(error, "texture 'UI/empty.png' is empty");
+}
+
+}  // namespace
+}  // namespace crisp::platform

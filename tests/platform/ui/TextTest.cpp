@@ -90,6 +90,19 @@ TEST_F(TextTest, RichTagsChangeSizeColourAlignmentAndTransparentColourHidesTheRe
   EXPECT_GT(bold, label->layout().lines[0].width);
 }
 
+TEST_F(TextTest, ScaledCanvasesRenderGlyphsAtScreenResolution) {
+  Text* label = Label("Wg", 200, 40);
+  const TextLayoutResult& one = label->layout();
+  ASSERT_EQ(one.glyphs.size(), 2u);
+  const float unitWidth = one.glyphs[0].max.x - one.glyphs[0].min.x;
+  const float uvWidth = one.glyphs[0].uvMax.x - one.glyphs[0].uvMin.x;
+  label->canvas()->SetScaleFactor(2);
+  const TextLayoutResult& two = label->layout();
+  // The same size in units, from a bitmap twice as wide.
+  EXPECT_NEAR(two.glyphs[0].max.x - two.glyphs[0].min.x, unitWidth, 1.0f);
+  EXPECT_NEAR((two.glyphs[0].uvMax.x - two.glyphs[0].uvMin.x) / uvWidth, 2.0f, 0.25f);
+}
+
 TEST_F(TextTest, MissingFontNamesTheFont) {
   testing::LogCapture log;
   std::string error;
