@@ -73,7 +73,12 @@ void BM_LibzipReadAll(benchmark::State& state) {
         zip_stat(archive, name.c_str(), 0, &stat);
         std::string data(stat.size, '\0');
         zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-        zip_fread(file, data.data(), stat.size);
+        // Read as a libzip user does, until the end: there libzip checks the CRC-32, as our reader does.
+        zip_uint64_t done = 0;
+        for (zip_int64_t n; done < stat.size && (n = zip_fread(file, data.data() + done, stat.size - done)) > 0;)
+          done += zip_uint64_t(n);
+        char end = 0;
+        if (zip_fread(file, &end, 1) != 0) state.SkipWithError("libzip read past the entry or found it corrupt");
         zip_fclose(file);
         bytes += data.size();
       }

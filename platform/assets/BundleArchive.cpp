@@ -1,9 +1,7 @@
 #include "platform/assets/BundleArchive.h"
 
 #include <zip.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace crisp::platform {
@@ -20,15 +18,12 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-std::uint32_t Crc32(const std::string& bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const uInt chunk = uInt(std::min<size_t>(bytes.size() - done, 1u << 30));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + done), chunk);
-    done += chunk;
-  }
-  return std::uint32_t(crc);
+// libzip turns the entries' DOS times into time_t with mktime while it reads the central directory;
+// glibc's mktime re-reads the time zone each call. One open at a time keeps those calls apart
+// (reading entries needs no lock of this kind).
+std::mutex& OpenLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 }  // namespace
@@ -55,7 +50,11 @@ std::unique_ptr<BundleArchive> BundleArchive::Open(const std::string& file, std:
     SetError(error, "cannot open the file (" + ZipErrorText(&zerr) + ")");
     return nullptr;
   }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  zip_t* archive = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(OpenLock());
+    archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  }
   if (!archive) {
     zip_source_free(source);
     SetError(error, "not a readable archive (" + ZipErrorText(&zerr) + ")");
@@ -115,20 +114,15 @@ bool BundleArchive::Read(std::string_view name, std::string& out, std::string* e
     if (n <= 0) break;
     done += static_cast<zip_uint64_t>(n);
   }
-  // One byte more than recorded means the size field lies.
+  // Reading on to the end makes libzip compare the entry's CRC-32 (a failure there is corruption);
+  // one byte more than recorded means the size field lies.
   char extra = 0;
-  const bool overlong = done == stat.size && zip_fread(entry, &extra, 1) > 0;
+  const zip_int64_t tail = done == stat.size ? zip_fread(entry, &extra, 1) : -1;
   const std::string reason = zip_file_strerror(entry);
   zip_fclose(entry);
-  if (done != stat.size || overlong) {
+  if (done != stat.size || tail != 0) {
     out.clear();
     SetError(error, "the entry \"" + std::string(name) + "\" is truncated or corrupt (" + reason + ")");
-    return false;
-  }
-  // libzip does not check stored entries against their recorded checksum; we do.
-  if ((stat.valid & ZIP_STAT_CRC) && Crc32(out) != stat.crc) {
-    out.clear();
-    SetError(error, "the entry \"" + std::string(name) + "\" does not match its checksum");
     return false;
   }
   return true;

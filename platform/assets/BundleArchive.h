@@ -4,8 +4,8 @@
 // Opening checks the archive's consistency (libzip's ZIP_CHECKCONS: entries that overlap or point
 // outside the range are refused) and indexes the entries by name. Reading an entry checks its
 // recorded size against the bytes the range can hold before anything is allocated, so a forged
-// size field cannot make us allocate more than the file holds, and compares the bytes with the
-// entry's recorded CRC-32 (libzip leaves stored entries unchecked).
+// size field cannot make us allocate more than the file holds; every entry is read to its end, so
+// libzip checks it against its recorded CRC-32.
 //
 // Threads: one archive may be read from several threads; reads are serialised inside (libzip's
 // archive handle is not thread-safe). The archive owns its libzip handle and closes it when destroyed.

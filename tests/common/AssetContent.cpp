@@ -11,6 +11,7 @@ void WriteAssetContent(const ContentFolder& content) {
   content.Text("Assets/Content/Core/HotfixEntry.prefab",
                R"({"name":"HotfixEntry","children":[{"name":"Child"}],"frame":{"$asset":"Assets/Content/Common/Frame.mat"}})");
   content.Text("Assets/Content/Core/Preload.txt", "preload");
+  content.Text("Assets/Content/Core/GameSettings.asset", R"({"$type":"TestGameSettings","name":"GameSettings","fields":{"speed":3}})");
   content.Text("Assets/Content/Core/Holder.prefab",
                R"({"name":"Holder","components":[{"type":"IconHolder","fields":{"icon":{"$asset":"Assets/Content/UI/Icon.png"}}}]})");
   content.Text("Assets/Content/Common/Frame.mat",

@@ -1,6 +1,7 @@
 // The content set of the asset tests, written into a folder and bundled by the real content tool:
 //
 //   Assets/Content/Core      HotfixEntry.prefab (-> Common/Frame.mat), Preload.txt,
+//                            GameSettings.asset (a "TestGameSettings" with speed 3),
 //                            Holder.prefab (an "IconHolder" component whose "icon" -> UI/Icon.png)
 //   Assets/Content/Common    Frame.mat (-> UI/Icon.png)
 //   Assets/Content/UI        Icon.png (4 x 2), Click.wav (0.5 s at 8000 Hz)

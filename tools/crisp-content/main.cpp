@@ -1,5 +1,7 @@
 // crisp-content: turns a content folder into what the launcher ships and downloads.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ void PrintHelp(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Archive times go through the C library's local time; in UTC they cannot depend on the
+  // machine's zone or its daylight-saving rules, so the same input gives the same bytes anywhere.
+  setenv("TZ", "UTC", 1);
+  tzset();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(args.empty() ? stderr : stdout);

@@ -1,6 +1,8 @@
 // The bundle registry: naming, the synchronous dependency walk, wrappers, owners and expiry.
 #include <gtest/gtest.h>
 
+#include "Library/Core/MonoSingletonTemplates.h"
+#include "Library/Core/ScriptableObjectSinglton.h"
 #include "Library/Kit/StringExtension.h"
 #include "platform/assets/AssetDecode.h"
 #include "platform/assets/BundleWriter.h"
@@ -17,6 +19,10 @@ using platform::Object;
 
 struct IconHolder : platform::MonoBehaviour {
   platform::Texture2D* icon = nullptr;
+};
+
+struct TestGameSettings : ScriptableObjectSinglton<TestGameSettings> {
+  int speed = 0;
 };
 
 class SysAssetTest : public testing::AssetServiceFixture {
@@ -101,6 +107,25 @@ TEST_F(SysAssetTest, TemplateReferencesToAssetsResolveThroughTheBundles) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->width(), 4);
   EXPECT_EQ(assets->LoadAsset("Assets/Content/UI/Icon.png")->Require(), icon);
+}
+
+TEST_F(SysAssetTest, ServiceTemplatesAndSettingsAssetsLoadThroughTheBundles) {
+  GameObject* entry = MonoSingletonTemplates::CloneFromBundle("Assets/Content/Core/HotfixEntry.prefab", "Entry");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->name(), "Entry");
+  EXPECT_EQ(Registered("Assets/Content/Core/x")->ownerCount(), 1u);
+
+  platform::Reflect<TestGameSettings>("TestGameSettings")
+      .Base<platform::ScriptableObject>()
+      .Field<&TestGameSettings::speed>("speed")
+      .Attribute(ScriptableObjectSingltonAttribute("Assets/Content/Core/GameSettings.asset"));
+  EXPECT_EQ(TestGameSettings::Instance()->speed, 3);
+  EXPECT_EQ(TestGameSettings::Instance(), TestGameSettings::Instance());
+  EXPECT_EQ(Registered("Assets/Content/Core/x")->reference(), 1);  // kept for the settings asset
+
+  testing::LogCapture log;
+  EXPECT_EQ(MonoSingletonTemplates::CloneFromBundle("Assets/Content/Core/Missing.prefab", "X"), nullptr);
+  EXPECT_TRUE(log.Contains("Cannot load the template \"Assets/Content/Core/Missing.prefab\" through the asset bundles"));
 }
 
 TEST_F(SysAssetTest, FailuresWarnAndGiveNothing) {
