@@ -123,9 +123,9 @@ TEST_F(SysAssetAsyncTest, ASynchronousLoadTakesOverLoadsInFlightAndTheCountsEndB
   EXPECT_TRUE(assets->name2req().empty() || assets->FindBundle(BundleOf(path)) != nullptr);
   StepUntilDone([&] { return answers.size() == 2; });
   StepFrames(2);
-  for (const char* dir : {"Assets/Content/Core/x", "Assets/Content/Common/x", "Assets/Content/UI/x"}) {
-    ASSERT_NE(Registered(dir), nullptr) << dir;
-    EXPECT_GE(Registered(dir)->reference(), 0) << dir;
+  for (const char* probe : {"Assets/Content/Core/x", "Assets/Content/Common/x", "Assets/Content/UI/x"}) {
+    ASSERT_NE(Registered(probe), nullptr) << probe;
+    EXPECT_GE(Registered(probe)->reference(), 0) << probe;
   }
   EXPECT_EQ(Registered("Assets/Content/Core/x")->reference(), 0);
   EXPECT_EQ(Registered("Assets/Content/Common/x")->reference(), 1);
