@@ -7,6 +7,7 @@
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
+#include "Library/View/ViewBase.h"
 #include "Library/Tween/TweenTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/CoreTypes.h"
@@ -26,6 +27,7 @@ void RegisterFrameworkTypes() {
   RegisterTweenTypes();
   RegisterKitTypes();
   RegisterNetTypes();
+  RegisterViewTypes();
   RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
 }

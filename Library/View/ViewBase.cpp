@@ -1,0 +1,43 @@
+#include "Library/View/ViewBase.h"
+
+#include <exception>
+
+#include "Library/View/ViewHandlers.h"
+#include "platform/log/Debug.h"
+
+namespace crisp {
+
+ViewBase* ViewBase::upper() {
+  if (ViewBase* cached = _upper.get()) return cached;
+  platform::Transform* parent = transform()->parent();
+  if (parent == nullptr) return nullptr;
+  ViewBase* found = parent->gameObject()->GetComponentInParent<ViewBase>(true);
+  _upper = found;
+  return found;
+}
+
+void ViewBase::OnEvent(std::string_view functionName, platform::Args values) {
+  if (functionName.empty()) return;
+  ViewHandlerRegistry& registry = ViewHandlerRegistry::Instance();
+  // A loop, not recursion: the climb's depth is the hierarchy's.
+  for (ViewBase* view = this; view != nullptr; view = view->upper()) {
+    const ViewHandler* handler = registry.Find(view, HandlerRole::Event, functionName);
+    if (handler == nullptr) continue;
+    try {
+      handler->invoke(view, values);
+    } catch (const std::exception& failure) {
+      // A wrapped failure is reported as the one inside it.
+      try {
+        std::rethrow_if_nested(failure);
+        platform::Debug::LogException(failure, view);
+      } catch (...) {
+        platform::Debug::LogException(std::current_exception(), view);
+      }
+    } catch (...) {
+      platform::Debug::LogException(std::current_exception(), view);
+    }
+    return;
+  }
+}
+
+}  // namespace crisp

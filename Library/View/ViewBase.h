@@ -1,0 +1,51 @@
+// ViewBase: a behaviour component of a window's hierarchy that raises events by name. An event
+// climbs from the view to its enclosing views until one has an event handler of that name
+// (registered with ViewHandlers under the Event role), usually the window.
+//
+// `upper` is found lazily (the nearest view on an ancestor, not on the own object) and kept until
+// that view is destroyed. Main thread only.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/MonoBehaviour.h"
+#include "platform/core/WeakRef.h"
+#include "platform/reflect/BindingFlags.h"
+#include "platform/reflect/Value.h"
+
+namespace crisp {
+
+class ViewBase : public platform::MonoBehaviour {
+ public:
+  // Instance members of any access level: the methods OnEvent considers.
+  static constexpr int32_t InstanceBindFlags = 52;
+
+  // Set in the template; not read by the framework.
+  std::string ValueDefine;
+
+  virtual std::string GetViewName() const { return ""; }
+  virtual std::string GetNamePrefix() const { return GetViewName(); }
+  // Raises `functionName` with `values`: the first view from this one upwards with an event handler
+  // of that name gets it. A failing handler goes to the exception log; an unhandled event is
+  // dropped silently.
+  virtual void OnEvent(std::string_view functionName, platform::Args values);
+  void OnEvent(std::string_view functionName, std::initializer_list<platform::Value> values) {
+    OnEvent(functionName, platform::Args(values.begin(), values.size()));
+  }
+
+  // The enclosing view (cached); null when there is none.
+  ViewBase* upper();
+
+ protected:
+  ViewBase() = default;
+
+ private:
+  platform::WeakRef<ViewBase> _upper;
+};
+
+void RegisterViewTypes();
+
+}  // namespace crisp

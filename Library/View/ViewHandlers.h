@@ -1,0 +1,106 @@
+// The methods a view class offers to dispatch by name, each under one role: view events (raised
+// by widgets and climbing the hierarchy), notifications (delivered to a window's components by
+// message name), open methods and close methods of a window. A name reaches only a method
+// registered under that role on the receiver's class or one of its registered bases; nothing
+// else of the class is ever callable by name. Names come from templates and from host texts, so
+// this table is the whole of what they can reach.
+//
+//   ViewHandlers<WinMsgError>().Base<ViewWindow>()
+//       .Event<&WinMsgError::OnButtonClickSure>("OnButtonClickSure")
+//       .Notification<&WinLoading::MsgOnStartLoading>("MsgOnStartLoading");
+//
+// Registration runs at start-up (the module's RegisterTypes); lookups are one hash lookup per
+// class climbed, cached per class. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/Component.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/reflect/Value.h"
+
+namespace crisp {
+
+enum class HandlerRole : std::uint8_t { Event, Notification, OpenMethod, CloseMethod };
+
+// One registered handler: calls the method on a component of the registered class with
+// type-erased arguments (converted as the reflection registry converts them).
+struct ViewHandler {
+  using Invoker = platform::Value (*)(platform::Component* receiver, platform::Args args);
+  Invoker invoke = nullptr;
+  std::size_t arity = 0;
+};
+
+class ViewHandlerRegistry {
+ public:
+  static ViewHandlerRegistry& Instance();
+  // The handler of `name` under `role` for the dynamic class of `receiver` (own class first, then
+  // its registered bases); null when there is none.
+  const ViewHandler* Find(const platform::Component* receiver, HandlerRole role, std::string_view name);
+  const ViewHandler* Find(std::type_index type, HandlerRole role, std::string_view name);
+
+  void SetBase(std::type_index type, std::type_index base);
+  void Add(std::type_index type, HandlerRole role, std::string name, ViewHandler handler);
+
+ private:
+  // Keys are the role's code followed by the name.
+  using Table = std::unordered_map<std::string, ViewHandler>;
+  struct ClassEntry {
+    std::type_index base = typeid(void);
+    Table own;
+  };
+  struct Flattened {
+    std::uint64_t generation = 0;
+    Table all;
+  };
+  const Flattened& Flatten(std::type_index type);
+
+  std::unordered_map<std::type_index, ClassEntry> classes_;
+  std::unordered_map<std::type_index, Flattened> flattened_;
+  std::uint64_t generation_ = 1;
+  // The last class looked up, for dispatch loops over one class.
+  std::type_index lastType_ = typeid(void);
+  const Flattened* last_ = nullptr;
+  std::string scratch_;
+};
+
+template <class T>
+class ViewHandlers {
+  static_assert(std::is_base_of_v<platform::Component, T>, "handlers live on components");
+
+ public:
+  template <class B>
+  ViewHandlers& Base() {
+    static_assert(std::is_base_of_v<B, T>, "Base<B>: B must be a base of T");
+    ViewHandlerRegistry::Instance().SetBase(typeid(T), typeid(B));
+    return *this;
+  }
+  template <auto Fn>
+  ViewHandlers& Event(std::string name) { return Add<Fn>(HandlerRole::Event, std::move(name)); }
+  template <auto Fn>
+  ViewHandlers& Notification(std::string name) { return Add<Fn>(HandlerRole::Notification, std::move(name)); }
+  template <auto Fn>
+  ViewHandlers& OpenMethod(std::string name) { return Add<Fn>(HandlerRole::OpenMethod, std::move(name)); }
+  template <auto Fn>
+  ViewHandlers& CloseMethod(std::string name) { return Add<Fn>(HandlerRole::CloseMethod, std::move(name)); }
+
+ private:
+  template <auto Fn>
+  ViewHandlers& Add(HandlerRole role, std::string name) {
+    using Thunk = platform::detail::MethodThunk<T, Fn>;
+    ViewHandler handler;
+    handler.arity = Thunk::N;
+    handler.invoke = [](platform::Component* receiver, platform::Args args) -> platform::Value {
+      return Thunk::Invoke(static_cast<void*>(static_cast<T*>(receiver)), args);
+    };
+    ViewHandlerRegistry::Instance().Add(typeid(T), role, std::move(name), handler);
+    return *this;
+  }
+};
+
+}  // namespace crisp
