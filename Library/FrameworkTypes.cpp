@@ -8,6 +8,7 @@
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
 #include "Library/View/ViewBase.h"
+#include "TypeText/TypeTextProComponent.h"
 #include "Library/Tween/TweenTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/CoreTypes.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkTypes() {
   RegisterKitTypes();
   RegisterNetTypes();
   RegisterViewTypes();
+  RegisterTypeTextTypes();
   RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
 }
