@@ -40,6 +40,17 @@ class WinProbe : public ViewWindow {
     Note("CloseMethodFade");
     closeDone = std::move(done);
   }
+  // Widget events, recorded with their values.
+  void OnValue(platform::GameObject* go, platform::Value value) { Note("OnValue " + go->name() + " " + Describe(value)); }
+  void OnSound(platform::GameObject* go, platform::Value) { Note("OnSound " + go->name()); }
+  void OnStick(platform::GameObject* go, platform::Vector2 axis) {
+    Note("OnStick " + go->name() + " " + std::to_string(axis.x) + "," + std::to_string(axis.y));
+  }
+  void OnItemClicked(platform::Component* list, platform::Value item, platform::GameObject* go) {
+    Note("OnItemClicked " + list->gameObject()->name() + " " + go->name());
+    (void)item;
+  }
+
   // Public, but no handler of any role.
   void Secret() { Note("Secret"); }
   void Explode(platform::GameObject*) { throw std::runtime_error("handler failed"); }
@@ -49,6 +60,13 @@ class WinProbe : public ViewWindow {
 
  private:
   void Note(const std::string& what) { trace.push_back(path + " " + what); }
+  static std::string Describe(const platform::Value& v) {
+    if (auto* b = std::any_cast<bool>(&v)) return *b ? "true" : "false";
+    if (auto* f = std::any_cast<float>(&v)) return std::to_string(*f);
+    if (auto* i = std::any_cast<int32_t>(&v)) return std::to_string(*i);
+    if (auto* t = std::any_cast<std::string>(&v)) return "'" + *t + "'";
+    return "?";
+  }
 };
 
 // A second component on a window object that also handles a notification.
@@ -65,6 +83,13 @@ inline void RegisterProbeWindows() {
       .Base<ViewWindow>()
       .Event<&WinProbe::OnButtonClickSure>("OnButtonClickSure")
       .Event<&WinProbe::Explode>("Explode")
+      .Event<&WinProbe::OnValue>("OnValue")
+      .Event<&WinProbe::OnSound>("OnPlayToggleSound")
+      .Event<&WinProbe::OnSound>("OnPlayDropdownSound")
+      .Event<&WinProbe::OnStick>("OnJoystickBegin")
+      .Event<&WinProbe::OnStick>("OnJoystickMove")
+      .Event<&WinProbe::OnStick>("OnJoystickEnd")
+      .Event<&WinProbe::OnItemClicked>("OnItemClicked")
       .Notification<&WinProbe::MsgOnStartLoading>("MsgOnStartLoading")
       .OpenMethod<&WinProbe::OpenMethodFade>("OpenMethodFade")
       .CloseMethod<&WinProbe::CloseMethodFade>("CloseMethodFade");
