@@ -109,6 +109,10 @@ void RegisterWidgetViews() {
 }
 
 void RegisterLists() {
+  // Item records travel as event arguments: handlers may take them as their common base.
+  Reflect<ViewListItemBase>("ViewListItemBase");
+  Reflect<ViewListItem>("ViewListItem").Base<ViewListItemBase>();
+  Reflect<ViewLoopListItem>("ViewLoopListItem").Base<ViewListItemBase>();
   Reflect<ViewList>("ViewList")
       .Base<ViewBase>()
       .Field<&ViewList::OnCreateItemFunction>("OnCreateItemFunction")
