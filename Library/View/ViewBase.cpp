@@ -1,6 +1,8 @@
 #include "Library/View/ViewBase.h"
 
 #include <exception>
+#include <typeindex>
+#include <typeinfo>
 
 #include "Library/View/ViewHandlers.h"
 #include "platform/log/Debug.h"
@@ -16,12 +18,21 @@ ViewBase* ViewBase::upper() {
   return found;
 }
 
+const ViewHandler* ViewBase::FindEventHandler(std::string_view functionName) const {
+  ViewHandlerRegistry& registry = ViewHandlerRegistry::Instance();
+  auto* handlers = static_cast<const ViewHandlerRegistry::ClassHandlers*>(handlers_);
+  if (handlers == nullptr || handlers->generation != registry.generation()) {
+    handlers = &registry.HandlersOf(std::type_index(typeid(*this)));
+    handlers_ = handlers;
+  }
+  return handlers->Find(HandlerRole::Event, functionName);
+}
+
 void ViewBase::OnEvent(std::string_view functionName, platform::Args values) {
   if (functionName.empty()) return;
-  ViewHandlerRegistry& registry = ViewHandlerRegistry::Instance();
   // A loop, not recursion: the climb's depth is the hierarchy's.
   for (ViewBase* view = this; view != nullptr; view = view->upper()) {
-    const ViewHandler* handler = registry.Find(view, HandlerRole::Event, functionName);
+    const ViewHandler* handler = view->FindEventHandler(functionName);
     if (handler == nullptr) continue;
     try {
       handler->invoke(view, values);

@@ -38,12 +38,16 @@ class ViewBase : public platform::MonoBehaviour {
 
   // The enclosing view (cached); null when there is none.
   ViewBase* upper();
+  // The event handler of `functionName` on this view's own class (or its bases); null when none.
+  const struct ViewHandler* FindEventHandler(std::string_view functionName) const;
 
  protected:
   ViewBase() = default;
 
  private:
   platform::WeakRef<ViewBase> _upper;
+  // This view's class's handlers, looked up once (events climb through many views).
+  mutable const void* handlers_ = nullptr;
 };
 
 void RegisterViewTypes();

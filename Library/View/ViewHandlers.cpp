@@ -13,49 +13,34 @@ ViewHandlerRegistry& ViewHandlerRegistry::Instance() {
 void ViewHandlerRegistry::SetBase(std::type_index type, std::type_index base) {
   classes_[type].base = base;
   ++generation_;
-  last_ = nullptr;
 }
 
 void ViewHandlerRegistry::Add(std::type_index type, HandlerRole role, std::string name, ViewHandler handler) {
-  std::string key(1, static_cast<char>('0' + static_cast<int>(role)));
-  key += name;
-  classes_[type].own[std::move(key)] = handler;
+  classes_[type].own[static_cast<int>(role)][std::move(name)] = handler;
   ++generation_;
-  last_ = nullptr;
 }
 
-const ViewHandlerRegistry::Flattened& ViewHandlerRegistry::Flatten(std::type_index type) {
-  Flattened& flat = flattened_[type];
+const ViewHandlerRegistry::ClassHandlers& ViewHandlerRegistry::HandlersOf(std::type_index type) {
+  ClassHandlers& flat = flattened_[type];
   if (flat.generation == generation_) return flat;
-  flat.all.clear();
+  flat.empty = true;
+  for (Table& table : flat.roles) table.clear();
   // Most derived first: a class's own handler hides a base's of the same name.
   std::type_index at = type;
   for (int depth = 0; depth < 64; ++depth) {
     auto found = classes_.find(at);
     if (found == classes_.end()) break;
-    for (const auto& [key, handler] : found->second.own) flat.all.try_emplace(key, handler);
+    for (int role = 0; role < kRoles; ++role) {
+      for (const auto& [name, handler] : found->second.own[role]) {
+        flat.roles[role].try_emplace(name, handler);
+        flat.empty = false;
+      }
+    }
     if (found->second.base == typeid(void)) break;
     at = found->second.base;
   }
   flat.generation = generation_;
   return flat;
-}
-
-const ViewHandler* ViewHandlerRegistry::Find(std::type_index type, HandlerRole role, std::string_view name) {
-  if (name.empty()) return nullptr;
-  const Flattened* flat = nullptr;
-  if (last_ != nullptr && lastType_ == type && last_->generation == generation_) {
-    flat = last_;
-  } else {
-    flat = &Flatten(type);
-    lastType_ = type;
-    last_ = flat;
-  }
-  if (flat->all.empty()) return nullptr;
-  scratch_.assign(1, static_cast<char>('0' + static_cast<int>(role)));
-  scratch_.append(name);
-  auto found = flat->all.find(scratch_);
-  return found == flat->all.end() ? nullptr : &found->second;
 }
 
 const ViewHandler* ViewHandlerRegistry::Find(const platform::Component* receiver, HandlerRole role,

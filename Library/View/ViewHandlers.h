@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,36 +38,52 @@ struct ViewHandler {
 };
 
 class ViewHandlerRegistry {
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  using Table = std::unordered_map<std::string, ViewHandler, NameHash, std::equal_to<>>;
+  static constexpr int kRoles = 4;
+
  public:
+  // Every handler of one class, its registered bases' included (the class's own first).
+  struct ClassHandlers {
+    std::uint64_t generation = 0;
+    Table roles[kRoles];
+    bool empty = true;
+    const ViewHandler* Find(HandlerRole role, std::string_view name) const {
+      if (empty) return nullptr;
+      const Table& table = roles[static_cast<int>(role)];
+      auto found = table.find(name);
+      return found == table.end() ? nullptr : &found->second;
+    }
+  };
+
   static ViewHandlerRegistry& Instance();
   // The handler of `name` under `role` for the dynamic class of `receiver` (own class first, then
   // its registered bases); null when there is none.
   const ViewHandler* Find(const platform::Component* receiver, HandlerRole role, std::string_view name);
-  const ViewHandler* Find(std::type_index type, HandlerRole role, std::string_view name);
+  const ViewHandler* Find(std::type_index type, HandlerRole role, std::string_view name) {
+    return name.empty() ? nullptr : HandlersOf(type).Find(role, name);
+  }
+  // The handlers of a class; the reference stays valid for the process, its contents until the
+  // next registration (compare `generation` with generation()).
+  const ClassHandlers& HandlersOf(std::type_index type);
+  std::uint64_t generation() const { return generation_; }
 
   void SetBase(std::type_index type, std::type_index base);
   void Add(std::type_index type, HandlerRole role, std::string name, ViewHandler handler);
 
  private:
-  // Keys are the role's code followed by the name.
-  using Table = std::unordered_map<std::string, ViewHandler>;
   struct ClassEntry {
     std::type_index base = typeid(void);
-    Table own;
+    Table own[kRoles];
   };
-  struct Flattened {
-    std::uint64_t generation = 0;
-    Table all;
-  };
-  const Flattened& Flatten(std::type_index type);
 
   std::unordered_map<std::type_index, ClassEntry> classes_;
-  std::unordered_map<std::type_index, Flattened> flattened_;
+  // Node-based: entries keep their address, so views may cache a pointer to theirs.
+  std::unordered_map<std::type_index, ClassHandlers> flattened_;
   std::uint64_t generation_ = 1;
-  // The last class looked up, for dispatch loops over one class.
-  std::type_index lastType_ = typeid(void);
-  const Flattened* last_ = nullptr;
-  std::string scratch_;
 };
 
 template <class T>

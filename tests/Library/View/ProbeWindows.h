@@ -20,11 +20,15 @@ struct ProbeArg : OpenWindowArg {
 
 class WinProbe : public ViewWindow {
  public:
-  void PostCreate() override { Note("PostCreate"); }
+  void PostCreate() override {
+    Note("PostCreate");
+    if (failHooks) throw std::runtime_error("PostCreate failed");
+  }
   void PostOpen(const OpenWindowArgPtr& arg) override {
     auto* probe = dynamic_cast<ProbeArg*>(arg.get());
     Note("PostOpen" + (probe != nullptr ? " " + probe->text : std::string()));
     if (onPostOpen) onPostOpen();
+    if (failHooks) throw std::runtime_error("PostOpen failed");
   }
   void OnReOpen(const OpenWindowArgPtr&) override { Note("OnReOpen"); }
   void PreClose() override { Note("PreClose"); }
@@ -55,6 +59,7 @@ class WinProbe : public ViewWindow {
   void Secret() { Note("Secret"); }
   void Explode(platform::GameObject*) { throw std::runtime_error("handler failed"); }
 
+  static inline bool failHooks = false;
   std::function<void()> onPostOpen;
   std::function<void()> closeDone;
 

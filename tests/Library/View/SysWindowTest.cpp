@@ -105,6 +105,22 @@ TEST_F(SysWindowTest, AFailingCallbackIsReportedAndTheNextRequestStillRuns) {
   EXPECT_EQ(windows->PendingWorks(), 0);
 }
 
+TEST_F(SysWindowTest, FailingHooksAreReportedAndTheStepsStillComplete) {
+  LogCapture log;
+  WinProbe::failHooks = true;
+  ViewWindow* answered = nullptr;
+  windows->OpenWindow("UI/Window/WinA", {}, [&](ViewWindow* w, const platform::Value&) { answered = w; });
+  WinProbe::failHooks = false;
+  EXPECT_TRUE(log.ContainsPart("PostCreate failed"));
+  EXPECT_TRUE(log.ContainsPart("PostOpen failed"));
+  ASSERT_NE(answered, nullptr);
+  EXPECT_TRUE(answered->IsOpen());
+  EXPECT_EQ(trace, (Lines{"UI/Window/WinA PostCreate", "MsgOnCreateWindow UI/Window/WinA", "UI/Window/WinA PostOpen",
+                          "MsgOnOpenWindow UI/Window/WinA"}));
+  windows->OpenWindow("UI/Window/WinB");
+  EXPECT_NE(windows->GetWindow("UI/Window/WinB"), nullptr);
+}
+
 TEST_F(SysWindowTest, AnAsynchronousOpenHoldsLaterRequestsUntilItsLoadLands) {
   ContentFolder content(dir / "content");
   content.Text("Assets/Content/UI/Window/WinAsync.prefab",

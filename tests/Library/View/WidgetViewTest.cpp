@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Library/View/ViewBinding.h"
 #include "Library/View/ViewButton.h"
 #include "Library/View/ViewDropdown.h"
 #include "Library/View/ViewGameObject.h"
@@ -202,6 +203,36 @@ TEST_F(WidgetViewTest, AJoystickRaisesBeginEveryFrameMovesAndEndThroughItsView) 
   EXPECT_EQ(trace.back(), "UI/Window/WinA OnStick Stick 0.000000,0.000000");
   EXPECT_NE(std::find(trace.begin(), trace.end(), "UI/Window/WinA OnStick Stick 1.000000,0.000000"), trace.end());
   EXPECT_FLOAT_EQ(knob->anchoredPosition().x, 0.0f);
+}
+
+}  // namespace
+}  // namespace crisp::testing
+
+namespace crisp::testing {
+namespace {
+
+struct BindingProbe : ViewBinding {
+  explicit BindingProbe(platform::GameObject* go) : ViewBinding(go) {}
+  platform::ui::Button* buttonSure = nullptr;
+  platform::ui::Button* ButtonProperty() const { return buttonSure; }
+  int count = 3;
+};
+
+TEST_F(WidgetViewTest, BindingsReadTheirRegisteredFieldsAndPropertiesByName) {
+  platform::Reflect<BindingProbe>("BindingProbe")
+      .Field<&BindingProbe::buttonSure>("buttonSure")
+      .Field<&BindingProbe::count>("count")
+      .Property<&BindingProbe::ButtonProperty>("buttonProperty");
+  auto* go = platform::GameObject::Create("Root");
+  BindingProbe binding(go);
+  binding.buttonSure = Widget(go->transform(), "Sure", 0, 0, 10, 10)->AddComponent<platform::ui::Button>();
+  EXPECT_EQ(binding.Get<platform::ui::Button>("buttonSure"), binding.buttonSure);
+  EXPECT_EQ(binding.Get<platform::ui::Selectable>("buttonSure"), binding.buttonSure);  // a base of the declared type
+  EXPECT_EQ(binding.Get<platform::ui::Toggle>("buttonSure"), nullptr);
+  EXPECT_EQ(binding.Get<platform::ui::Button>("missing"), nullptr);
+  EXPECT_EQ(binding["buttonProperty"], binding.buttonSure);
+  EXPECT_EQ(binding["buttonSure"], nullptr);  // a field, not a property
+  EXPECT_EQ(binding.transform, go->transform());
 }
 
 }  // namespace
