@@ -19,6 +19,9 @@ bool StartsAt(std::string_view text, std::size_t at, std::string_view what) {
   return at <= text.size() && text.size() - at >= what.size() && text.compare(at, what.size(), what) == 0;
 }
 
+// A tag that would swallow a speed marker is no tag: the marker must pause, never show.
+bool HoldsNoMarker(std::string_view tag) { return tag.find(kSpeedMarker) == std::string_view::npos; }
+
 // Decimal numbers with "." whatever the process's locale.
 std::optional<float> ParseNumber(std::string_view text) {
   float value = 0;
@@ -124,7 +127,7 @@ platform::Routine TypeTextProComponent::TypeText(std::string text) {
         at += open.size();
       }
     }
-    if (StartsAt(t, at, "<color=#") && at + 16 < n && t[at + 16] == '>') {
+    if (StartsAt(t, at, "<color=#") && at + 16 < n && t[at + 16] == '>' && HoldsNoMarker(t.substr(at, 17))) {
       _currentText.append(t.substr(at, 17));
       tagType = "color";
       tagOpen = true;
@@ -133,7 +136,8 @@ platform::Routine TypeTextProComponent::TypeText(std::string text) {
     }
     if (StartsAt(t, at, "<size=")) {
       const std::size_t close = t.find('>', at + 6);
-      if (close != std::string_view::npos && ParseNumber(t.substr(at + 6, close - at - 6))) {
+      if (close != std::string_view::npos && ParseNumber(t.substr(at + 6, close - at - 6)) &&
+          HoldsNoMarker(t.substr(at, close - at + 1))) {
         _currentText.append(t.substr(at, close - at + 1));
         tagType = "size";
         tagOpen = true;
@@ -144,7 +148,7 @@ platform::Routine TypeTextProComponent::TypeText(std::string text) {
     // An alignment tag without its '>' is typed as text.
     if (StartsAt(t, at, "<align=")) {
       const std::size_t close = t.find('>', at + 7);
-      if (close != std::string_view::npos) {
+      if (close != std::string_view::npos && HoldsNoMarker(t.substr(at, close - at + 1))) {
         _currentText.append(t.substr(at, close - at + 1));
         tagType = "align";
         tagOpen = true;

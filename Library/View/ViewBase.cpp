@@ -24,8 +24,14 @@ const ViewHandler* ViewBase::FindEventHandler(std::string_view functionName) con
   if (handlers == nullptr || handlers->generation != registry.generation()) {
     handlers = &registry.HandlersOf(std::type_index(typeid(*this)));
     handlers_ = handlers;
+    lastEvent_.clear();
+    lastHandler_ = nullptr;
   }
-  return handlers->Find(HandlerRole::Event, functionName);
+  if (handlers->empty) return nullptr;
+  if (!lastEvent_.empty() && lastEvent_ == functionName) return lastHandler_;
+  lastHandler_ = handlers->Find(HandlerRole::Event, functionName);
+  lastEvent_.assign(functionName);
+  return lastHandler_;
 }
 
 void ViewBase::OnEvent(std::string_view functionName, platform::Args values) {

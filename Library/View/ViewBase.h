@@ -48,6 +48,10 @@ class ViewBase : public platform::MonoBehaviour {
   platform::WeakRef<ViewBase> _upper;
   // This view's class's handlers, looked up once (events climb through many views).
   mutable const void* handlers_ = nullptr;
+  // The last event name looked up on this view and what it found: a widget raises the same few
+  // names again and again.
+  mutable std::string lastEvent_;
+  mutable const struct ViewHandler* lastHandler_ = nullptr;
 };
 
 void RegisterViewTypes();
