@@ -18,12 +18,14 @@ ViewBase* ViewBase::upper() {
   return found;
 }
 
-const ViewHandler* ViewBase::FindEventHandler(std::string_view functionName) const {
+const ViewHandler* ViewBase::LookUpEventHandler(std::string_view functionName) const {
   ViewHandlerRegistry& registry = ViewHandlerRegistry::Instance();
-  auto* handlers = static_cast<const ViewHandlerRegistry::ClassHandlers*>(handlers_);
-  if (handlers == nullptr || handlers->generation != registry.generation()) {
+  const ViewHandlerRegistry::ClassHandlers* handlers = handlers_;
+  if (handlers == nullptr || handlers->generation != ViewHandlerRegistry::Generation()) {
     handlers = &registry.HandlersOf(std::type_index(typeid(*this)));
     handlers_ = handlers;
+    handlersEmpty_ = handlers->empty;
+    handlersGeneration_ = handlers->generation;
     lastEvent_.clear();
     lastHandler_ = nullptr;
   }

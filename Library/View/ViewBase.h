@@ -6,11 +6,13 @@
 // that view is destroyed. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Library/View/ViewHandlers.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/WeakRef.h"
 #include "platform/reflect/BindingFlags.h"
@@ -39,7 +41,11 @@ class ViewBase : public platform::MonoBehaviour {
   // The enclosing view (cached); null when there is none.
   ViewBase* upper();
   // The event handler of `functionName` on this view's own class (or its bases); null when none.
-  const struct ViewHandler* FindEventHandler(std::string_view functionName) const;
+  const ViewHandler* FindEventHandler(std::string_view functionName) const {
+    // Most views on an event's way up have no handlers at all: answered without a call.
+    if (handlersEmpty_ && handlersGeneration_ == ViewHandlerRegistry::Generation()) return nullptr;
+    return LookUpEventHandler(functionName);
+  }
 
  protected:
   ViewBase() = default;
@@ -47,11 +53,14 @@ class ViewBase : public platform::MonoBehaviour {
  private:
   platform::WeakRef<ViewBase> _upper;
   // This view's class's handlers, looked up once (events climb through many views).
-  mutable const void* handlers_ = nullptr;
+  const ViewHandler* LookUpEventHandler(std::string_view functionName) const;
+  mutable const ViewHandlerRegistry::ClassHandlers* handlers_ = nullptr;
+  mutable bool handlersEmpty_ = false;
+  mutable std::uint64_t handlersGeneration_ = 0;
   // The last event name looked up on this view and what it found: a widget raises the same few
   // names again and again.
   mutable std::string lastEvent_;
-  mutable const struct ViewHandler* lastHandler_ = nullptr;
+  mutable const ViewHandler* lastHandler_ = nullptr;
 };
 
 void RegisterViewTypes();

@@ -70,6 +70,8 @@ class ViewHandlerRegistry {
   // next registration (compare `generation` with generation()).
   const ClassHandlers& HandlersOf(std::type_index type);
   std::uint64_t generation() const { return generation_; }
+  // The same, without reaching the instance: one load on a hot path.
+  static std::uint64_t Generation() { return generation_; }
 
   void SetBase(std::type_index type, std::type_index base);
   void Add(std::type_index type, HandlerRole role, std::string name, ViewHandler handler);
@@ -83,7 +85,7 @@ class ViewHandlerRegistry {
   std::unordered_map<std::type_index, ClassEntry> classes_;
   // Node-based: entries keep their address, so views may cache a pointer to theirs.
   std::unordered_map<std::type_index, ClassHandlers> flattened_;
-  std::uint64_t generation_ = 1;
+  static inline std::uint64_t generation_ = 1;
 };
 
 template <class T>
