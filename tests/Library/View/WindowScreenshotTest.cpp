@@ -52,7 +52,8 @@ class WinDialog : public ViewWindow {
     Close();
   }
   std::unique_ptr<BindingWinDialog> bindings;
-  int clicks = 0;
+  // Outlives the window, which the click destroys.
+  static inline int clicks = 0;
 };
 
 class WindowScreenshotTest : public WindowFixture {
@@ -98,10 +99,10 @@ TEST_F(WindowScreenshotTest, AMessageBoxAboveItsBackdropAndClosedByItsButton) {
                            16, 200);
   EXPECT_TRUE(match.matches) << match.message;
 
-  auto* dialog = dynamic_cast<WinDialog*>(windows->GetWindow("UI/Window/WinDialog"));
-  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dynamic_cast<WinDialog*>(windows->GetWindow("UI/Window/WinDialog")), nullptr);
+  WinDialog::clicks = 0;
   Click({160, 66});  // the OK button, through the event system
-  EXPECT_EQ(dialog->clicks, 1);
+  EXPECT_EQ(WinDialog::clicks, 1);
   EXPECT_EQ(windows->GetWindow("UI/Window/WinDialog"), nullptr);
   StepFrames(2);
   const platform::Image closed = Render();
