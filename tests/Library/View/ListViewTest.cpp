@@ -232,6 +232,28 @@ TEST_F(LoopListTest, ARecycledCellNoLongerReachesTheItemItShowedBefore) {
   EXPECT_LE(list->CreatedObjects(), 6);
 }
 
+TEST_F(LoopListTest, CountChangesRefillFromTheFirstVisibleItemOrFromTheEnd) {
+  ViewLoopList* list = MakeLoopList();
+  for (int i = 0; i < 10; ++i) list->AddItem(i);
+  StepFrame();
+  float offset = 0;
+  EXPECT_EQ(list->ls->GetFirstItem(offset), 0);  // 0 -> 10: filled from item 0
+  list->ls->content()->SetAnchoredPosition({0, 95});
+  StepFrame();
+  ASSERT_EQ(list->ls->GetFirstItem(offset), 3);
+  list->AddItem(10);
+  list->AddItem(11);
+  StepFrame();  // 10 -> 12: refilled from the first visible item, where it was
+  EXPECT_EQ(list->ls->totalCount(), 12);
+  EXPECT_EQ(list->ls->GetFirstItem(offset), 3);
+
+  list->Clean();
+  list->fillFromEnd = true;
+  for (int i = 0; i < 50; ++i) list->AddItem(i);
+  StepFrame();  // 0 -> 50 with fillFromEnd: the last item ends at the bottom
+  EXPECT_EQ(list->ls->itemTypeEnd(), 50);
+}
+
 TEST_F(LoopListTest, IndexOperationsAreCheckedAndRemovingAMissingItemStillMarksDirty) {
   ViewLoopList* list = MakeLoopList();
   list->AddItem(1);
