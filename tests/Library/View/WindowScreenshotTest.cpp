@@ -5,6 +5,11 @@
 #include "Library/View/ViewBinding.h"
 #include "Library/View/ViewButton.h"
 #include "Library/View/ViewHandlers.h"
+#include "Library/View/ViewListItem.h"
+#include "Library/View/ViewLoopList.h"
+#include "TypeText/TypeTextProComponent.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LoopScrollRect.h"
 #include "platform/reflect/Reflect.h"
 #include "WindowFixture.h"
 #include "common/Screenshot.h"
@@ -56,12 +61,29 @@ class WinDialog : public ViewWindow {
   static inline int clicks = 0;
 };
 
+// A list window: rows drawn by its update handler, a caption typed in.
+class WinInventory : public ViewWindow {
+ public:
+  void OnUpdateRow(ViewBase*, ViewListItemBase* item) {
+    const int n = std::any_cast<int>(item->data);
+    auto* image = item->gameObject->GetComponent<platform::ui::Image>();
+    if (image == nullptr) return;
+    if (item->selected) {
+      image->SetColor(platform::Color(0.95f, 0.7f, 0.25f, 1));
+    } else {
+      image->SetColor(n % 2 == 0 ? platform::Color(0.85f, 0.88f, 0.95f, 1) : platform::Color(0.75f, 0.8f, 0.9f, 1));
+    }
+  }
+};
+
 class WindowScreenshotTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
     if (HasFatalFailure()) return;
     platform::Reflect<WinDialog>("WinDialog").Base<ViewWindow>();
+    platform::Reflect<WinInventory>("WinInventory").Base<ViewWindow>();
+    ViewHandlers<WinInventory>().Base<ViewWindow>().Event<&WinInventory::OnUpdateRow>("OnUpdateRow");
     ViewHandlers<WinDialog>().Base<ViewWindow>().Event<&WinDialog::OnButtonClickSure>("OnButtonClickSure");
     const nlohmann::json dark = {{"type", "Text"}, {"fields", {{"fontSize", 14}, {"color", Colour(0.12f, 0.12f, 0.15f)}, {"raycastTarget", false}}}};
     nlohmann::json title = dark;
@@ -110,6 +132,53 @@ TEST_F(WindowScreenshotTest, AMessageBoxAboveItsBackdropAndClosedByItsButton) {
   const ScreenshotResult after = CompareWithReference(
       closed, std::string(CRISP_TEST_SOURCE_DIR) + "/reference/window_dialog_closed.png", CRISP_SCREENSHOT_DIR, 16, 200);
   EXPECT_TRUE(after.matches) << after.message;
+}
+
+TEST_F(WindowScreenshotTest, AScrolledRecyclingListAndATypedCaption) {
+  const nlohmann::json label = {{"type", "Text"}, {"fields", {{"fontSize", 14}, {"color", Colour(0.1f, 0.12f, 0.2f)}, {"raycastTarget", false}}}};
+  auto topLeft = [](const std::string& name, float x, float y, float w, float h, nlohmann::json components,
+                    nlohmann::json children = nlohmann::json::array()) {
+    return nlohmann::json{{"name", name},
+                          {"rectTransform",
+                           {{"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}, {"anchoredPosition", {x, y}},
+                            {"sizeDelta", {w, h}}}},
+                          {"components", components},
+                          {"children", children}};
+  };
+  WriteWindow("UI/Window/WinInventory", "WinInventory", nlohmann::json::object(),
+              {Rect("Back", 0, 0, 320, 240, {{{"type", "Image"}, {"fields", {{"color", Colour(0.18f, 0.2f, 0.28f)}}}}}),
+               topLeft("Caption", 20, -10, 280, 30, {label}),
+               topLeft("Viewport", 20, -45, 280, 180,
+                       {{{"type", "Image"}, {"fields", {{"color", Colour(0.95f, 0.95f, 0.97f)}}}},
+                        {{"type", "RectMask2D"}},
+                        {{"type", "LoopScrollRect"}},
+                        {{"type", "ViewLoopList"}, {"fields", {{"OnUpdateItemFunction", "OnUpdateRow"}, {"template", {{"$ref", "Viewport/Row"}}}}}}},
+                       {topLeft("Content", 0, 0, 280, 0, nlohmann::json::array()),
+                        topLeft("Row", 0, 0, 280, 36, {{{"type", "Image"}}})})});
+  windows->OpenWindow("UI/Window/WinInventory");
+  ViewWindow* window = windows->GetWindow("UI/Window/WinInventory");
+  ASSERT_NE(window, nullptr);
+  auto* list = window->transform()->Find("Viewport")->gameObject()->GetComponent<ViewLoopList>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->template_.get(), nullptr);
+  list->ls->SetContent(window->transform()->Find("Viewport/Content")->asRect());
+  for (int i = 0; i < 200; ++i) list->AddItem(i);
+  list->Select(4);
+  StepFrame();
+  list->ls->content()->SetAnchoredPosition({0, 36 * 2 + 10});  // the selected row (4) in view
+  StepFrames(2);
+  ViewLoopListItem* shown = list->GetListItem(4);
+  ASSERT_NE(shown->gameObject.get(), nullptr);
+  auto* caption = window->transform()->Find("Caption")->gameObject()->GetComponent<platform::ui::Text>();
+  caption->SetColor(platform::Color(1, 1, 1, 1));
+  TypeTextProComponentUtility::TypeText(caption, "Inventory: <b>200</b> items", 0.05f);
+  StepFrames(6, 0.05);  // seven characters typed
+  const platform::Image image = Render();
+  SaveForViewing(image, CRISP_SCREENSHOT_DIR, "window_inventory");
+  const ScreenshotResult match = CompareWithReference(
+      image, std::string(CRISP_TEST_SOURCE_DIR) + "/reference/window_inventory.png", CRISP_SCREENSHOT_DIR, 16, 200);
+  EXPECT_TRUE(match.matches) << match.message;
+  EXPECT_LE(list->CreatedObjects(), 8);  // 180 / 36 rows in view, and one more
 }
 
 }  // namespace
