@@ -177,16 +177,18 @@ bool IsUtf32LittleEndian(std::string_view s) {
 std::string Decode(std::span<const std::uint8_t> bytes, TextEncoding fallback) {
   std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   TextEncoding encoding = fallback;
+  bool marked = false;
   for (const Mark& mark : Marks) {
     if (raw.starts_with(mark.bytes)) {
       encoding = mark.encoding;
       raw.remove_prefix(mark.bytes.size());
+      marked = true;
       break;
     }
   }
   // UTF-16 text that begins with U+0000 starts with the bytes of the UTF-32 mark. When the rest
   // is no UTF-32 text, it is that UTF-16 text, the two zero bytes being its first character.
-  if (encoding == TextEncoding::UTF32 && !IsUtf32LittleEndian(raw)) {
+  if (marked && encoding == TextEncoding::UTF32 && !IsUtf32LittleEndian(raw)) {
     encoding = TextEncoding::Unicode;
     raw = std::string_view(reinterpret_cast<const char*>(bytes.data()) + 2, bytes.size() - 2);
   }

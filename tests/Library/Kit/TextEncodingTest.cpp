@@ -30,6 +30,9 @@ TEST(TextEncodingTest, UndecodableBytesAfterAMarkAreAnError) {
       {0xFE, 0xFF, 0x00},        // half a UTF-16 unit
   };
   for (const auto& bytes : broken) EXPECT_THROW(text::Decode(bytes), std::runtime_error);
+  // Without a mark the caller's encoding is taken as it is, never re-read as another.
+  EXPECT_THROW(text::Decode(std::vector<std::uint8_t>{0x95}, TextEncoding::UTF32), std::runtime_error);
+  EXPECT_EQ(text::Decode(std::vector<std::uint8_t>{'h', 0, 0, 0}, TextEncoding::UTF32), "h");
 }
 
 }  // namespace
