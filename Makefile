@@ -14,7 +14,10 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) $(if $(TARGET),--target $(TARGET))
 
-demo: build
+# The demo builds only what it runs, not the tests.
+DEMO_TARGETS ?= crisp_app
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
 
 test: build

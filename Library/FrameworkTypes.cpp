@@ -1,6 +1,8 @@
 #include "Library/FrameworkTypes.h"
 
+#include "Bridge/BridgeTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
+#include "Library/Core/SysDebug.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -18,9 +20,11 @@ void RegisterFrameworkTypes() {
   platform::RegisterUITypes();
   platform::RegisterPhysicsTypes();
   RegisterTickTypes();
+  RegisterDebugTypes();
   RegisterTweenTypes();
   RegisterKitTypes();
   RegisterNetTypes();
+  RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
 }
 

@@ -21,7 +21,9 @@ if(NOT crisp_sources)
 endif()
 add_library(crisp SHARED ${crisp_sources})
 crisp_warnings(crisp)
-target_include_directories(crisp PUBLIC ${PROJECT_SOURCE_DIR})
+# Game-logic modules are checked against this version before they are opened.
+target_compile_definitions(crisp PRIVATE CRISP_FRAMEWORK_VERSION="${PROJECT_VERSION}")
+target_include_directories(crisp PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
 target_include_directories(crisp SYSTEM PUBLIC /usr/include/stb)
 target_link_libraries(crisp PUBLIC
   Threads::Threads fmt::fmt nlohmann_json::nlohmann_json LibLZMA::LibLZMA ZLIB::ZLIB

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "Library/Core/RecordPool.h"
@@ -36,7 +37,7 @@ class NotifyMessage : public PooledRecord {
   NotifyMessage(const NotifyMessage&) = delete;
   NotifyMessage& operator=(const NotifyMessage&) = delete;
 
-  static NotifyMessage* Create(std::string_view name);
+  [[nodiscard]] static NotifyMessage* Create(std::string_view name);
   // Returns the record to the pool of its own type.
   virtual void Dispose();
 
@@ -88,192 +89,60 @@ class NotifyMessage : public PooledRecord {
   std::string name_;
 };
 
-class NotifyMessageGenericT1 : public NotifyMessage {
+// Tells the untyped records (arguments are NotifyArg values) from the typed ones, so that
+// NotifyMessageT1<NotifyArg> and NotifyMessageGenericT1 stay two types with two pools.
+struct NotifyUntypedArgs;
+struct NotifyTypedArgs;
+
+// A record with the arguments `Args`, one pool per instantiation. Known by the aliases below;
+// arg1() to arg5() read the arguments there are.
+template <typename Family, typename... Args>
+class NotifyMessageWith : public NotifyMessage {
  public:
-  static NotifyMessageGenericT1* Create(std::string_view name, NotifyArg args1);
-  void Dispose() override;
-  const NotifyArg& arg1() const { return arg1_; }
+  [[nodiscard]] static NotifyMessageWith* Create(std::string_view name, Args... args) {
+    auto* record = RecordPool<NotifyMessageWith>::Take();
+    record->SetName(name);
+    record->Assign(std::index_sequence_for<Args...>{}, std::move(args)...);
+    return record;
+  }
+  void Dispose() override { RecordPool<NotifyMessageWith>::Return(this); }
+
+  const auto& arg1() const requires(sizeof...(Args) >= 1) { return std::get<0>(args_); }
+  const auto& arg2() const requires(sizeof...(Args) >= 2) { return std::get<1>(args_); }
+  const auto& arg3() const requires(sizeof...(Args) >= 3) { return std::get<2>(args_); }
+  const auto& arg4() const requires(sizeof...(Args) >= 4) { return std::get<3>(args_); }
+  const auto& arg5() const requires(sizeof...(Args) >= 5) { return std::get<4>(args_); }
 
  protected:
-  NotifyArg arg1_;
+  std::tuple<Args...> args_{};
+
+ private:
+  // Each argument goes straight into its kept slot (no tuple in between): a warm record reuses
+  // what the slot holds.
+  template <size_t... I>
+  void Assign(std::index_sequence<I...>, Args&&... args) {
+    ((std::get<I>(args_) = std::move(args)), ...);
+  }
 };
 
-class NotifyMessageGenericT1T2 : public NotifyMessage {
- public:
-  static NotifyMessageGenericT1T2* Create(std::string_view name, NotifyArg args1, NotifyArg args2);
-  void Dispose() override;
-  const NotifyArg& arg1() const { return arg1_; }
-  const NotifyArg& arg2() const { return arg2_; }
-
- protected:
-  NotifyArg arg1_;
-  NotifyArg arg2_;
-};
-
-class NotifyMessageGenericT1T2T3 : public NotifyMessage {
- public:
-  static NotifyMessageGenericT1T2T3* Create(std::string_view name, NotifyArg args1, NotifyArg args2,
-                                            NotifyArg args3);
-  void Dispose() override;
-  const NotifyArg& arg1() const { return arg1_; }
-  const NotifyArg& arg2() const { return arg2_; }
-  const NotifyArg& arg3() const { return arg3_; }
-
- protected:
-  NotifyArg arg1_;
-  NotifyArg arg2_;
-  NotifyArg arg3_;
-};
-
-class NotifyMessageGenericT1T2T3T4 : public NotifyMessage {
- public:
-  static NotifyMessageGenericT1T2T3T4* Create(std::string_view name, NotifyArg args1, NotifyArg args2,
-                                              NotifyArg args3, NotifyArg args4);
-  void Dispose() override;
-  const NotifyArg& arg1() const { return arg1_; }
-  const NotifyArg& arg2() const { return arg2_; }
-  const NotifyArg& arg3() const { return arg3_; }
-  const NotifyArg& arg4() const { return arg4_; }
-
- protected:
-  NotifyArg arg1_;
-  NotifyArg arg2_;
-  NotifyArg arg3_;
-  NotifyArg arg4_;
-};
-
-class NotifyMessageGenericT1T2T3T4T5 : public NotifyMessage {
- public:
-  static NotifyMessageGenericT1T2T3T4T5* Create(std::string_view name, NotifyArg args1, NotifyArg args2,
-                                                NotifyArg args3, NotifyArg args4, NotifyArg args5);
-  void Dispose() override;
-  const NotifyArg& arg1() const { return arg1_; }
-  const NotifyArg& arg2() const { return arg2_; }
-  const NotifyArg& arg3() const { return arg3_; }
-  const NotifyArg& arg4() const { return arg4_; }
-  const NotifyArg& arg5() const { return arg5_; }
-
- protected:
-  NotifyArg arg1_;
-  NotifyArg arg2_;
-  NotifyArg arg3_;
-  NotifyArg arg4_;
-  NotifyArg arg5_;
-};
+using NotifyMessageGenericT1 = NotifyMessageWith<NotifyUntypedArgs, NotifyArg>;
+using NotifyMessageGenericT1T2 = NotifyMessageWith<NotifyUntypedArgs, NotifyArg, NotifyArg>;
+using NotifyMessageGenericT1T2T3 = NotifyMessageWith<NotifyUntypedArgs, NotifyArg, NotifyArg, NotifyArg>;
+using NotifyMessageGenericT1T2T3T4 = NotifyMessageWith<NotifyUntypedArgs, NotifyArg, NotifyArg, NotifyArg, NotifyArg>;
+using NotifyMessageGenericT1T2T3T4T5 =
+    NotifyMessageWith<NotifyUntypedArgs, NotifyArg, NotifyArg, NotifyArg, NotifyArg, NotifyArg>;
 
 template <typename T1>
-class NotifyMessageT1 : public NotifyMessage {
- public:
-  static NotifyMessageT1* Create(std::string_view name, T1 arg1) {
-    auto* record = RecordPool<NotifyMessageT1>::Take();
-    record->SetName(name);
-    record->arg1_ = std::move(arg1);
-    return record;
-  }
-  void Dispose() override { RecordPool<NotifyMessageT1>::Return(this); }
-  const T1& arg1() const { return arg1_; }
-
- protected:
-  T1 arg1_{};
-};
-
+using NotifyMessageT1 = NotifyMessageWith<NotifyTypedArgs, T1>;
 template <typename T1, typename T2>
-class NotifyMessageT1T2 : public NotifyMessage {
- public:
-  static NotifyMessageT1T2* Create(std::string_view name, T1 arg1, T2 arg2) {
-    auto* record = RecordPool<NotifyMessageT1T2>::Take();
-    record->SetName(name);
-    record->arg1_ = std::move(arg1);
-    record->arg2_ = std::move(arg2);
-    return record;
-  }
-  void Dispose() override { RecordPool<NotifyMessageT1T2>::Return(this); }
-  const T1& arg1() const { return arg1_; }
-  const T2& arg2() const { return arg2_; }
-
- protected:
-  T1 arg1_{};
-  T2 arg2_{};
-};
-
+using NotifyMessageT1T2 = NotifyMessageWith<NotifyTypedArgs, T1, T2>;
 template <typename T1, typename T2, typename T3>
-class NotifyMessageT1T2T3 : public NotifyMessage {
- public:
-  static NotifyMessageT1T2T3* Create(std::string_view name, T1 arg1, T2 arg2, T3 arg3) {
-    auto* record = RecordPool<NotifyMessageT1T2T3>::Take();
-    record->SetName(name);
-    record->arg1_ = std::move(arg1);
-    record->arg2_ = std::move(arg2);
-    record->arg3_ = std::move(arg3);
-    return record;
-  }
-  void Dispose() override { RecordPool<NotifyMessageT1T2T3>::Return(this); }
-  const T1& arg1() const { return arg1_; }
-  const T2& arg2() const { return arg2_; }
-  const T3& arg3() const { return arg3_; }
+using NotifyMessageT1T2T3 = NotifyMessageWith<NotifyTypedArgs, T1, T2, T3>;
 
- protected:
-  T1 arg1_{};
-  T2 arg2_{};
-  T3 arg3_{};
-};
-
-
-// ---- Create: inline, so publishing does not pay a call into the library for it ----
-
+// Inline, so publishing does not pay a call into the library for it.
 inline NotifyMessage* NotifyMessage::Create(std::string_view name) {
   NotifyMessage* record = RecordPool<NotifyMessage>::Take();
   record->SetName(name);
-  return record;
-}
-
-inline NotifyMessageGenericT1* NotifyMessageGenericT1::Create(std::string_view name, NotifyArg args1) {
-  auto* record = RecordPool<NotifyMessageGenericT1>::Take();
-  record->SetName(name);
-  record->arg1_ = std::move(args1);
-  return record;
-}
-
-inline NotifyMessageGenericT1T2* NotifyMessageGenericT1T2::Create(std::string_view name, NotifyArg args1, NotifyArg args2) {
-  auto* record = RecordPool<NotifyMessageGenericT1T2>::Take();
-  record->SetName(name);
-  record->arg1_ = std::move(args1);
-  record->arg2_ = std::move(args2);
-  return record;
-}
-
-inline NotifyMessageGenericT1T2T3* NotifyMessageGenericT1T2T3::Create(std::string_view name, NotifyArg args1,
-                                                               NotifyArg args2, NotifyArg args3) {
-  auto* record = RecordPool<NotifyMessageGenericT1T2T3>::Take();
-  record->SetName(name);
-  record->arg1_ = std::move(args1);
-  record->arg2_ = std::move(args2);
-  record->arg3_ = std::move(args3);
-  return record;
-}
-
-inline NotifyMessageGenericT1T2T3T4* NotifyMessageGenericT1T2T3T4::Create(std::string_view name, NotifyArg args1,
-                                                                   NotifyArg args2, NotifyArg args3,
-                                                                   NotifyArg args4) {
-  auto* record = RecordPool<NotifyMessageGenericT1T2T3T4>::Take();
-  record->SetName(name);
-  record->arg1_ = std::move(args1);
-  record->arg2_ = std::move(args2);
-  record->arg3_ = std::move(args3);
-  record->arg4_ = std::move(args4);
-  return record;
-}
-
-inline NotifyMessageGenericT1T2T3T4T5* NotifyMessageGenericT1T2T3T4T5::Create(std::string_view name, NotifyArg args1,
-                                                                       NotifyArg args2, NotifyArg args3,
-                                                                       NotifyArg args4, NotifyArg args5) {
-  auto* record = RecordPool<NotifyMessageGenericT1T2T3T4T5>::Take();
-  record->SetName(name);
-  record->arg1_ = std::move(args1);
-  record->arg2_ = std::move(args2);
-  record->arg3_ = std::move(args3);
-  record->arg4_ = std::move(args4);
-  record->arg5_ = std::move(args5);
   return record;
 }
 

@@ -22,7 +22,7 @@ class PooledRecord {
 template <typename T>
 class RecordPool {
  public:
-  static T* Take() {
+  [[nodiscard]] static T* Take() {
     if (head_ == nullptr) return new T();
     PooledRecord* record = head_;
     head_ = record->poolNext;

@@ -19,18 +19,29 @@ SysNotify::NotifyChannel::~NotifyChannel() {
 void SysNotify::NotifyChannel::RemoveObserver(IObserver* observer) {
   // Outside a walk there is no current observer: a null observer (never subscribed) matches
   // nothing rather than raising the flag the next walk would act on.
-  if (observer == current && Walking()) {
+  if (observer == current && Walking() && !bCurrentElementRemoved) {
     bCurrentElementRemoved = true;
     changed = true;
     return;
   }
-  const int32_t index = observers.IndexOf(observer);
+  int32_t index = observers.IndexOf(observer);
+  // The current entry is already going: a second removal (an observer subscribed twice that
+  // unsubscribes or dies inside its own call) takes its next entry, or none would go and the bus
+  // would call a dead observer.
+  if (index == position && bCurrentElementRemoved && Walking()) index = NextEntryOf(observer, position + 1);
   if (index < 0) return;
   observers.RemoveAt(index);
   if (Walking()) {
     if (index < position) --position;
     changed = true;
   }
+}
+
+int32_t SysNotify::NotifyChannel::NextEntryOf(IObserver* observer, int32_t from) const {
+  for (int32_t i = from; i < observers.Count(); ++i) {
+    if (observers[i] == observer) return i;
+  }
+  return -1;
 }
 
 void SysNotify::NotifyChannel::CutDeadLoop() {

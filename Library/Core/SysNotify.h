@@ -6,7 +6,8 @@
 //   - Main thread only, no locks; publishers on worker threads hand their messages over first.
 //   - Channels are created by the first AddObserver on their id and never removed. Publishing on an
 //     id without a channel disposes the record at once.
-//   - An observer must unsubscribe before it is destroyed: the bus holds plain pointers.
+//   - An observer must unsubscribe before it is destroyed: the bus holds plain pointers. A
+//     NotifySubscription (NotifySubscription.h) does that in its destructor.
 //   - Records passed to Notify belong to the bus (NotifyMessage.h).
 //
 // Re-entrancy, from inside OnNotify:
@@ -78,6 +79,8 @@ class SysNotify : public MonoSingleton<SysNotify> {
     }
     void RemoveObserver(IObserver* observer);
     int32_t Count() const { return observers.Count(); }
+    // Index of the first entry of `observer` at or after `from`, or -1.
+    int32_t NextEntryOf(IObserver* observer, int32_t from) const;
 
     // A delivery further up the call stack will reach a message published now after the ones
     // before it.

@@ -1,5 +1,6 @@
 #include "Library/Core/SysTimer.h"
 
+#include <span>
 #include <utility>
 
 #include "platform/core/Time.h"
@@ -41,13 +42,13 @@ bool SysTimer::RemoveByHandle(BetterList<Timer*>& list, int64_t handle, Timer** 
   return false;
 }
 
-bool SysTimer::RemoveTimer(int64_t handle) {
-  if (currentElement != nullptr && currentElement->handle() == handle) {
+bool SysTimer::RemoveTimer(int64_t timerHandle) {
+  if (currentElement != nullptr && currentElement->handle() == timerHandle) {
     bCurrentElementRemoved = true;
     return true;
   }
   Timer* removed = nullptr;
-  if (RemoveByHandle(elements, handle, &removed) || RemoveByHandle(ticked, handle, &removed)) {
+  if (RemoveByHandle(elements, timerHandle, &removed) || RemoveByHandle(ticked, timerHandle, &removed)) {
     pool.Add(removed);
     return true;
   }
@@ -63,21 +64,52 @@ void SysTimer::RemoveAllTimers() {
 }
 
 void SysTimer::FrameUpdate(float delta) {
-  if (elements.Count() == 0) return;
   while (elements.Count() > 0) {
-    Timer* timer = elements.Pop();
-    currentElement = timer;
-    bCurrentElementRemoved = false;
-    timer->elapsed -= delta;
-    if (timer->elapsed <= 0) timer->Invoke();
-    currentElement = nullptr;
-    if (timer->times == 0 || bCurrentElementRemoved) {
-      pool.Add(timer);
-    } else {
-      ticked.Add(timer);
+    // Most timers are not due: they make no call, so nothing can change the lists meanwhile. A run
+    // of them is read straight from the array (from the back, as they would be popped), counted
+    // down and handed on to `ticked` in batches, so the loop carries no list bookkeeping from one
+    // timer to the next; the run then leaves `elements` at once.
+    Timer* const* items = elements.Buffer();
+    const int32_t count = elements.Count();
+    int32_t at = count;
+    Timer* batch[256];
+    int32_t batched = 0;
+    while (at > 0) {
+      Timer* timer = items[at - 1];
+      const float left = timer->elapsed - delta;
+      if (!(left > 0) || timer->times == 0) [[unlikely]] break;
+      timer->elapsed = left;
+      batch[batched++] = timer;
+      --at;
+      if (batched == 256) [[unlikely]] {
+        ticked.AddRange(std::span<Timer* const>(batch, 256), 256);
+        batched = 0;
+      }
     }
+    ticked.AddRange(std::span<Timer* const>(batch, static_cast<std::size_t>(batched)), batched);
+    if (at == 0) {
+      elements.Clear();
+      break;
+    }
+    while (elements.Count() > at) elements.Pop();
+    // The due one (or one with no calls left) goes through the whole step.
+    Timer* timer = elements.Pop();
+    timer->elapsed -= delta;
+    FinishDueTimer(timer);
   }
   std::swap(elements, ticked);
+}
+
+void SysTimer::FinishDueTimer(Timer* timer) {
+  currentElement = timer;
+  bCurrentElementRemoved = false;
+  if (timer->elapsed <= 0) timer->Invoke();
+  currentElement = nullptr;
+  if (timer->times == 0 || bCurrentElementRemoved) {
+    pool.Add(timer);
+  } else {
+    ticked.Add(timer);
+  }
 }
 
 }  // namespace crisp

@@ -50,6 +50,9 @@ class SysTimer : public MonoSingleton<SysTimer> {
 
  private:
   Timer* TakeTimer();
+  // The rest of a frame step for a timer that is due (or has no calls left): its call, then
+  // back to the pool or on to the next frame.
+  void FinishDueTimer(Timer* timer);
   static bool RemoveByHandle(BetterList<Timer*>& list, int64_t handle, Timer** removed);
 
   BetterList<Timer*> pool;  // used as a last-in first-out stack

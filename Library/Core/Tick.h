@@ -14,8 +14,9 @@
 //     Tick::Remove, which clears the caller's variable.
 // Main thread only. Tick steps are not guarded: an exception escapes the scheduler's frame update.
 //
-// Derived classes (the game logic may write its own) override the four virtual operations; Dispose
-// of a pooled class returns the object to its pool (and calls Tick::Dispose to clear the handle).
+// Derived classes (the game logic may write its own) override the four virtual operations; a
+// pooled class derives from PooledTick (PooledTick.h), whose Take and Dispose give and clear the
+// handle and use the class's own pool.
 #pragma once
 
 #include <cstdint>

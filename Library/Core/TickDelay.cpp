@@ -1,22 +1,14 @@
 #include "Library/Core/TickDelay.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickDelay* TickDelay::Get(float dutaion, TickAction callback, platform::Value userData) {
-  TickDelay* tick = RecordPool<TickDelay>::Take();
-  tick->TakeHandle();
+  TickDelay* tick = Take();
   tick->callback = std::move(callback);
   tick->userData = std::move(userData);
   tick->dutaion = dutaion;
   tick->elapsed = 0;
   return tick;
-}
-
-void TickDelay::Dispose() {
-  RecordPool<TickDelay>::Return(this);
-  Tick::Dispose();
 }
 
 void TickDelay::OnEnter() { elapsed = 0; }

@@ -2,15 +2,14 @@
 // passed since it was entered, then finishes. The callback may be empty (the tick only waits).
 #pragma once
 
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickDelay : public Tick {
+class TickDelay : public PooledTick<TickDelay> {
  public:
-  static TickDelay* Get(float dutaion, TickAction callback, platform::Value userData);
+  [[nodiscard]] static TickDelay* Get(float dutaion, TickAction callback, platform::Value userData);
 
-  void Dispose() override;
   void OnEnter() override;
   bool OnTick(float delta) override;
 

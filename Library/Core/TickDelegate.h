@@ -2,15 +2,14 @@
 // false. The callback must be set.
 #pragma once
 
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickDelegate : public Tick {
+class TickDelegate : public PooledTick<TickDelegate> {
  public:
-  static TickDelegate* Get(TickSignal callback, platform::Value userData);
+  [[nodiscard]] static TickDelegate* Get(TickSignal callback, platform::Value userData);
 
-  void Dispose() override;
   bool OnTick(float delta) override;
 
   platform::Value userData;

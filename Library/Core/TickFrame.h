@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickFrame : public Tick {
+class TickFrame : public PooledTick<TickFrame> {
  public:
-  static TickFrame* Get(int32_t dutaion, TickAction callback, platform::Value userData);
+  [[nodiscard]] static TickFrame* Get(int32_t dutaion, TickAction callback, platform::Value userData);
 
-  void Dispose() override;
   void OnEnter() override;
   bool OnTick(float delta) override;
 

@@ -4,7 +4,6 @@ namespace crisp {
 
 void TickLerp::Setup(float duration_, platform::Value userData_, const platform::AnimationCurve* curve_,
                      EvaluateMode mode) {
-  TakeHandle();
   duration = duration_;
   userData = std::move(userData_);
   evaluateMode = mode;

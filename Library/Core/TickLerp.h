@@ -25,6 +25,7 @@ class TickLerp : public Tick {
   platform::Value userData;
 
  protected:
+  // Sets the run up; the handle was taken with the record (PooledTick::Take).
   void Setup(float duration, platform::Value userData, const platform::AnimationCurve* curve, EvaluateMode mode);
   // Advances by delta: false when the run is over (report `to` and finish), else *t is the weight.
   bool Advance(float delta, float* t);

@@ -1,14 +1,12 @@
 #include "Library/Core/TickLerpBezier.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickLerpBezier* TickLerpBezier::Get(const platform::Vector3& from, const platform::Vector3& middle,
                                     const platform::Vector3& to, float duration, TickVector3Callback callback,
                                     platform::Value userData, const platform::AnimationCurve* curve,
                                     EvaluateMode evaluateMode) {
-  TickLerpBezier* tick = RecordPool<TickLerpBezier>::Take();
+  TickLerpBezier* tick = Take();
   tick->Setup(duration, std::move(userData), curve, evaluateMode);
   tick->callback = std::move(callback);
   tick->from = from;
@@ -22,11 +20,6 @@ platform::Vector3 TickLerpBezier::Point(const platform::Vector3& from, const pla
   const platform::Vector3 a = from * (1 - t) + middle * t;
   const platform::Vector3 b = middle * (1 - t) + to * t;
   return a * (1 - t) + b * t;
-}
-
-void TickLerpBezier::Dispose() {
-  RecordPool<TickLerpBezier>::Return(this);
-  Tick::Dispose();
 }
 
 bool TickLerpBezier::OnTick(float delta) {

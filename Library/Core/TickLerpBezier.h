@@ -3,13 +3,14 @@
 // (see TickLerp). The callback must be set.
 #pragma once
 
+#include "Library/Core/PooledTick.h"
 #include "Library/Core/TickLerp.h"
 
 namespace crisp {
 
-class TickLerpBezier : public TickLerp {
+class TickLerpBezier : public PooledTick<TickLerpBezier, TickLerp> {
  public:
-  static TickLerpBezier* Get(const platform::Vector3& from, const platform::Vector3& middle,
+  [[nodiscard]] static TickLerpBezier* Get(const platform::Vector3& from, const platform::Vector3& middle,
                              const platform::Vector3& to, float duration, TickVector3Callback callback,
                              platform::Value userData = {}, const platform::AnimationCurve* curve = nullptr,
                              EvaluateMode evaluateMode = EvaluateMode::Stretch);
@@ -18,7 +19,6 @@ class TickLerpBezier : public TickLerp {
   static platform::Vector3 Point(const platform::Vector3& from, const platform::Vector3& middle,
                                  const platform::Vector3& to, float t);
 
-  void Dispose() override;
   bool OnTick(float delta) override;
 
   TickVector3Callback callback;

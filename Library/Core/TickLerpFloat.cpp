@@ -1,23 +1,16 @@
 #include "Library/Core/TickLerpFloat.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickLerpFloat* TickLerpFloat::Get(float from, float to, float duration, TickFloatCallback callback,
                                   platform::Value userData, const platform::AnimationCurve* curve,
                                   EvaluateMode evaluateMode) {
-  TickLerpFloat* tick = RecordPool<TickLerpFloat>::Take();
+  TickLerpFloat* tick = Take();
   tick->Setup(duration, std::move(userData), curve, evaluateMode);
   tick->callback = std::move(callback);
   tick->from = from;
   tick->to = to;
   return tick;
-}
-
-void TickLerpFloat::Dispose() {
-  RecordPool<TickLerpFloat>::Return(this);
-  Tick::Dispose();
 }
 
 bool TickLerpFloat::OnTick(float delta) {

@@ -2,17 +2,17 @@
 // exactly `to` (see TickLerp). The callback must be set.
 #pragma once
 
+#include "Library/Core/PooledTick.h"
 #include "Library/Core/TickLerp.h"
 
 namespace crisp {
 
-class TickLerpFloat : public TickLerp {
+class TickLerpFloat : public PooledTick<TickLerpFloat, TickLerp> {
  public:
-  static TickLerpFloat* Get(float from, float to, float duration, TickFloatCallback callback,
+  [[nodiscard]] static TickLerpFloat* Get(float from, float to, float duration, TickFloatCallback callback,
                             platform::Value userData = {}, const platform::AnimationCurve* curve = nullptr,
                             EvaluateMode evaluateMode = EvaluateMode::Stretch);
 
-  void Dispose() override;
   bool OnTick(float delta) override;
 
   TickFloatCallback callback;

@@ -1,23 +1,16 @@
 #include "Library/Core/TickLerpVector3.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickLerpVector3* TickLerpVector3::Get(const platform::Vector3& from, const platform::Vector3& to, float duration,
                                       TickVector3Callback callback, platform::Value userData,
                                       const platform::AnimationCurve* curve, EvaluateMode evaluateMode) {
-  TickLerpVector3* tick = RecordPool<TickLerpVector3>::Take();
+  TickLerpVector3* tick = Take();
   tick->Setup(duration, std::move(userData), curve, evaluateMode);
   tick->callback = std::move(callback);
   tick->from = from;
   tick->to = to;
   return tick;
-}
-
-void TickLerpVector3::Dispose() {
-  RecordPool<TickLerpVector3>::Return(this);
-  Tick::Dispose();
 }
 
 bool TickLerpVector3::OnTick(float delta) {

@@ -2,18 +2,18 @@
 // seconds, the last time exactly `to` (see TickLerp). The callback must be set.
 #pragma once
 
+#include "Library/Core/PooledTick.h"
 #include "Library/Core/TickLerp.h"
 
 namespace crisp {
 
-class TickLerpVector3 : public TickLerp {
+class TickLerpVector3 : public PooledTick<TickLerpVector3, TickLerp> {
  public:
-  static TickLerpVector3* Get(const platform::Vector3& from, const platform::Vector3& to, float duration,
+  [[nodiscard]] static TickLerpVector3* Get(const platform::Vector3& from, const platform::Vector3& to, float duration,
                               TickVector3Callback callback, platform::Value userData = {},
                               const platform::AnimationCurve* curve = nullptr,
                               EvaluateMode evaluateMode = EvaluateMode::Stretch);
 
-  void Dispose() override;
   bool OnTick(float delta) override;
 
   TickVector3Callback callback;

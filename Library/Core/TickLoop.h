@@ -3,15 +3,14 @@
 // by itself. The callback may be empty.
 #pragma once
 
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickLoop : public Tick {
+class TickLoop : public PooledTick<TickLoop> {
  public:
-  static TickLoop* Get(float interval, TickAction callback, platform::Value userData);
+  [[nodiscard]] static TickLoop* Get(float interval, TickAction callback, platform::Value userData);
 
-  void Dispose() override;
   void OnEnter() override;
   bool OnTick(float delta) override;
 

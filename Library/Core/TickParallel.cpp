@@ -1,12 +1,9 @@
 #include "Library/Core/TickParallel.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickParallel* TickParallel::Get(std::span<Tick* const> ticks) {
-  TickParallel* parallel = RecordPool<TickParallel>::Take();
-  parallel->TakeHandle();
+  TickParallel* parallel = Take();
   parallel->ticks.Clear();
   parallel->elements.Clear();
   for (Tick* tick : ticks) {
@@ -15,12 +12,10 @@ TickParallel* TickParallel::Get(std::span<Tick* const> ticks) {
   return parallel;
 }
 
-void TickParallel::Dispose() {
+void TickParallel::ReleaseHeld() {
   for (int32_t i = 0; i < ticks.Count(); ++i) ticks[i]->Dispose();
   ticks.Clear();
   elements.Clear();
-  RecordPool<TickParallel>::Return(this);
-  Tick::Dispose();
 }
 
 void TickParallel::OnEnter() {

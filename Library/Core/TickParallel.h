@@ -6,26 +6,30 @@
 #include <span>
 
 #include "Library/Core/BetterList.h"
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickParallel : public Tick {
+class TickParallel : public PooledTick<TickParallel> {
  public:
-  static TickParallel* Get(std::span<Tick* const> ticks);
+  [[nodiscard]] static TickParallel* Get(std::span<Tick* const> ticks);
   template <typename... Ticks>
-  static TickParallel* Get(Tick* tick1, Ticks*... ticks) {
+  [[nodiscard]] static TickParallel* Get(Tick* tick1, Ticks*... ticks) {
     Tick* const all[] = {tick1, ticks...};
     return Get(std::span<Tick* const>(all));
   }
 
-  void Dispose() override;
   void OnEnter() override;
   void OnLeave() override;
   bool OnTick(float delta) override;
 
   BetterList<Tick*> ticks;     // the children
   BetterList<Tick*> elements;  // the children still running in the current run
+
+ private:
+  friend PooledTick<TickParallel>;
+  // Disposes the children: a composite owns them from Get to Dispose.
+  void ReleaseHeld();
 };
 
 template <typename... Ticks>

@@ -1,20 +1,16 @@
 #include "Library/Core/TickRepeate.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickRepeate* TickRepeate::Get(Tick* tick, int32_t total) {
-  TickRepeate* repeat = RecordPool<TickRepeate>::Take();
-  repeat->TakeHandle();
+  TickRepeate* repeat = Take();
   repeat->tick = tick;
   repeat->total = total;
   repeat->times = 0;
   return repeat;
 }
 
-void TickRepeate::Dispose() {
-  RecordPool<TickRepeate>::Return(this);
+void TickRepeate::ReleaseHeld() {
   if (tick != nullptr) tick->Dispose();
 }
 

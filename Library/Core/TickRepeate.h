@@ -6,22 +6,28 @@
 
 #include <cstdint>
 
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickRepeate : public Tick {
+class TickRepeate : public PooledTick<TickRepeate> {
  public:
-  static TickRepeate* Get(Tick* tick, int32_t total);
+  [[nodiscard]] static TickRepeate* Get(Tick* tick, int32_t total);
 
-  void Dispose() override;
   void OnEnter() override;
   void OnLeave() override;
   bool OnTick(float delta) override;
 
+  // A disposed repeat keeps its handle, unlike every other tick.
+  static constexpr bool KeepsHandleOnDispose = true;
+
   Tick* tick = nullptr;
   int32_t total = 0;
   int32_t times = 0;  // completed runs
+
+ private:
+  friend PooledTick<TickRepeate>;
+  void ReleaseHeld();  // disposes the inner tick
 };
 
 }  // namespace crisp

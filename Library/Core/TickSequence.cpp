@@ -1,12 +1,9 @@
 #include "Library/Core/TickSequence.h"
 
-#include "Library/Core/RecordPool.h"
-
 namespace crisp {
 
 TickSequence* TickSequence::Get(std::span<Tick* const> ticks) {
-  TickSequence* sequence = RecordPool<TickSequence>::Take();
-  sequence->TakeHandle();
+  TickSequence* sequence = Take();
   sequence->ticks.Clear();
   sequence->index = 0;
   for (Tick* tick : ticks) {
@@ -15,11 +12,9 @@ TickSequence* TickSequence::Get(std::span<Tick* const> ticks) {
   return sequence;
 }
 
-void TickSequence::Dispose() {
+void TickSequence::ReleaseHeld() {
   for (int32_t i = 0; i < ticks.Count(); ++i) ticks[i]->Dispose();
   ticks.Clear();
-  RecordPool<TickSequence>::Return(this);
-  Tick::Dispose();
 }
 
 void TickSequence::OnEnter() {

@@ -9,26 +9,30 @@
 #include <span>
 
 #include "Library/Core/BetterList.h"
-#include "Library/Core/Tick.h"
+#include "Library/Core/PooledTick.h"
 
 namespace crisp {
 
-class TickSequence : public Tick {
+class TickSequence : public PooledTick<TickSequence> {
  public:
-  static TickSequence* Get(std::span<Tick* const> ticks);
+  [[nodiscard]] static TickSequence* Get(std::span<Tick* const> ticks);
   template <typename... Ticks>
-  static TickSequence* Get(Tick* tick1, Ticks*... ticks) {
+  [[nodiscard]] static TickSequence* Get(Tick* tick1, Ticks*... ticks) {
     Tick* const all[] = {tick1, ticks...};
     return Get(std::span<Tick* const>(all));
   }
 
-  void Dispose() override;
   void OnEnter() override;
   void OnLeave() override;
   bool OnTick(float delta) override;
 
   BetterList<Tick*> ticks;
   int32_t index = 0;  // the running child
+
+ private:
+  friend PooledTick<TickSequence>;
+  // Disposes the children: a composite owns them from Get to Dispose.
+  void ReleaseHeld();
 };
 
 template <typename... Ticks>

@@ -68,8 +68,10 @@ bool FileKit::Copy(const std::string& from, const std::string& to) {
 }
 
 std::int64_t FileKit::GetFileSize(const std::string& path) {
-  if (!io::FileExists(path)) return 0;
-  return static_cast<std::int64_t>(fs::file_size(path));
+  return kit::Guarded(std::int64_t{0}, [&] {
+    if (!io::FileExists(path)) return std::int64_t{0};
+    return static_cast<std::int64_t>(fs::file_size(path));
+  });
 }
 
 std::string FileKit::ComputeHash(const std::string& file, std::string_view format) {
@@ -82,7 +84,7 @@ std::string FileKit::ComputeHash(const std::string& file, std::string_view forma
 }
 
 std::string FileKit::ComputeHash(std::span<const std::uint8_t> bytes, std::string_view format) {
-  return digest::FormatBytes(digest::Md5(bytes), format);
+  return kit::Guarded(std::string(), [&] { return digest::FormatBytes(digest::Md5(bytes), format); });
 }
 
 std::string FileKit::ReadAllText(const std::string& path) { return ReadAllText(path, TextEncoding::UTF8); }

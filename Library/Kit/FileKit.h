@@ -29,18 +29,18 @@ class FileKit {
   static bool Delete(const std::string& name);                        // false if it does not exist
   static bool Move(const std::string& from, const std::string& to);   // replaces `to`, makes its directory
   static bool Copy(const std::string& from, const std::string& to);   // likewise
-  static std::int64_t GetFileSize(const std::string& path);           // 0 if missing; throws on other failures
+  [[nodiscard]] static std::int64_t GetFileSize(const std::string& path);  // 0 if missing or unreadable
 
   // MD5 of the file, each digest byte written with `format` ("x2"); on failure the reason is
   // logged at level Log and the empty text returned.
-  static std::string ComputeHash(const std::string& file, std::string_view format);
-  // MD5 of the bytes; throws std::invalid_argument for an unknown format.
-  static std::string ComputeHash(std::span<const std::uint8_t> bytes, std::string_view format);
+  [[nodiscard]] static std::string ComputeHash(const std::string& file, std::string_view format);
+  // MD5 of the bytes; the empty text for an unknown format.
+  [[nodiscard]] static std::string ComputeHash(std::span<const std::uint8_t> bytes, std::string_view format);
 
   // The empty text (or nothing) for a missing file, without logging.
-  static std::string ReadAllText(const std::string& path);
-  static std::string ReadAllText(const std::string& path, TextEncoding encoding);
-  static std::optional<Bytes> ReadAllBytes(const std::string& path);
+  [[nodiscard]] static std::string ReadAllText(const std::string& path);
+  [[nodiscard]] static std::string ReadAllText(const std::string& path, TextEncoding encoding);
+  [[nodiscard]] static std::optional<Bytes> ReadAllBytes(const std::string& path);
 
   // Create the file's directory if missing, then replace the whole file.
   static bool WriteAllText(const std::string& path, const std::string& text);
@@ -49,7 +49,7 @@ class FileKit {
   static bool WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
   // Local time as 100-nanosecond ticks since 0001-01-01; 0 on failure.
-  static std::int64_t GetLastWriteTime(const std::string& path);
+  [[nodiscard]] static std::int64_t GetLastWriteTime(const std::string& path);
 
   // zlib (RFC 1950) at level 9.
   static bool Compress(const std::string& source, const std::string& dest);

@@ -8,7 +8,7 @@ namespace crisp {
 
 class TimeElapsed {
  public:
-  explicit TimeElapsed(bool timeScale) : timeScale(timeScale) {}
+  explicit TimeElapsed(bool timeScale_) : timeScale(timeScale_) {}
 
   void Mark() { time = Now(); }
   // Marks `delay` seconds ahead: seconds stays negative until then.

@@ -38,9 +38,9 @@ platform::Routine SysHttp::RequestRoutine() {
     // The operation forgets its request when the request is destroyed, which tells a request
     // dropped at quit apart from a newer one that may have been given the same address.
     std::shared_ptr<platform::WebRequestAsyncOperation> operation = request->SendWebRequest();
-    inFlight.Watch(operation);
-    co_await inFlight;
-    inFlight.Watch(nullptr);
+    // An async wait, not a custom one: it resumes as soon as the request completes, between
+    // frames too. The quit hook aborts the request in flight, so this never hangs.
+    co_await operation;
     // The quit hook may have emptied the queue meanwhile; then this request is gone.
     if (operation->webRequest() == nullptr) continue;
     if (request->result() != platform::WebRequestResult::Success) Log::Error(request->error());
@@ -60,16 +60,13 @@ platform::Routine SysHttp::RequestRoutine() {
   }
 }
 
-void SysHttp::InFlightWait::Watch(std::shared_ptr<platform::WebRequestAsyncOperation> operation) {
-  operation_ = std::move(operation);
-}
-
-bool SysHttp::InFlightWait::keepWaiting() {
-  return operation_ && operation_->webRequest() != nullptr && !operation_->isDone();
-}
-
 void SysHttp::OnApplicationQuit() {
-  for (HttpRequest& queued : requests) queued.webRequest->Dispose();
+  // Aborting completes the operation the routine awaits (its callback is not called: the request
+  // is gone by the time the routine looks); the queued ones were never sent.
+  for (HttpRequest& queued : requests) {
+    queued.webRequest->Abort();
+    queued.webRequest->Dispose();
+  }
   requests.clear();
 }
 

@@ -4,10 +4,13 @@
 //
 // Thread: main thread only. Queuing sends nothing by itself: the routine sends the head of the
 // queue, waits for it, logs a failure (level Error, its error text), runs the callback, disposes
-// the request and goes straight on to the next one (in the same frame). With the queue empty it
-// looks again at the end of every frame.
-// Callbacks run inside the routine; the WebRequest they get is valid only during the call. A
-// callback may queue further requests. A failing callback is logged and the queue carries on.
+// the request and goes straight on to the next one (at once, in the same frame or gap). With the
+// queue empty it looks again at the end of every frame.
+// When callbacks run: always on the main thread inside the routine, either in the routine phase of
+// a frame (after Update), or, when the engine's real loop waits on the network between frames,
+// right after the request completed there. So sequential requests go at the pace of the network,
+// not one per frame. The WebRequest a callback gets is valid only during the call. A callback may
+// queue further requests. A failing callback is logged and the queue carries on.
 // At application quit every queued request, the one in flight included, is dropped without its
 // callback.
 #pragma once
@@ -56,19 +59,7 @@ class SysHttp : public MonoSingleton<SysHttp> {
   platform::Routine RequestRoutine();
   void Queue(std::unique_ptr<platform::WebRequest> request, Callback cb);
 
-  // Waits for the request in flight; also ends when the request left the queue (quit), so the
-  // routine never hangs on a request that will not complete.
-  class InFlightWait final : public platform::CustomYieldInstruction {
-   public:
-    void Watch(std::shared_ptr<platform::WebRequestAsyncOperation> operation);
-    bool keepWaiting() override;
-
-   private:
-    std::shared_ptr<platform::WebRequestAsyncOperation> operation_;
-  };
-
   std::deque<HttpRequest> requests;
-  InFlightWait inFlight;
 };
 
 }  // namespace crisp

@@ -1,14 +1,17 @@
 // Shared main for benchmark programs: runs every registered benchmark, then prints
 // "RATIO <metric> <ours/peer>" for each comparison declared with Compare().
 // Times are CPU-independent real time per iteration as Google Benchmark reports them; when a
-// benchmark sets items_per_second, the ratio uses time per item instead.
+// benchmark sets items_per_second, the ratio uses time per item instead. When the benchmarks run
+// repeated, the ratio uses the median of the repetitions.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,16 +40,23 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      const std::string name = run.run_name.str();
+      // A median, once reported, stands for all the repetitions of its benchmark.
+      if (!median && medians.contains(name)) continue;
       double perIteration = run.GetAdjustedRealTime();
       auto items = run.counters.find("items_per_second");
       if (items != run.counters.end() && items->second.value > 0) {
         perIteration = 1.0 / items->second.value;
       }
-      seconds[run.benchmark_name()] = perIteration;
+      seconds[name] = perIteration;
+      if (median) medians.insert(name);
     }
   }
   std::map<std::string, double> seconds;
+  std::set<std::string> medians;
 };
 
 // Prints one RATIO line per comparison; returns how many could not be computed.
@@ -66,7 +76,19 @@ inline int PrintRatios(const std::map<std::string, double>& seconds) {
   return missing;
 }
 
-inline int RunAndReport(int argc, char** argv) {
+// `defaults` are flags used unless the command line gives the same flag, e.g. the repetitions
+// of a suite whose runs are short: "--benchmark_repetitions=5".
+inline int RunAndReport(int argc, char** argv, std::vector<std::string> defaults = {}) {
+  std::vector<char*> args(argv, argv + argc);
+  for (std::string& flag : defaults) {
+    const std::string name = flag.substr(0, flag.find('='));
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given = given || std::string_view(argv[i]).starts_with(name);
+    if (!given) args.push_back(flag.data());
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

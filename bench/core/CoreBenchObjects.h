@@ -12,6 +12,28 @@ class Spinner : public platform::MonoBehaviour {
   long ticks = 0;
 };
 
+// Four behaviour classes with different per-frame work, for the mixed frame update.
+class Walker : public platform::MonoBehaviour {
+ public:
+  void Update() override;
+  float distance = 0;
+};
+class Blinker : public platform::MonoBehaviour {
+ public:
+  void Update() override;
+  bool lit = false;
+};
+class Counter : public platform::MonoBehaviour {
+ public:
+  void Update() override;
+  long frames = 0;
+};
+class Ager : public platform::MonoBehaviour {
+ public:
+  void Update() override;
+  double age = 0;
+};
+
 class Callee {
  public:
   virtual ~Callee() = default;

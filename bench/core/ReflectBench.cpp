@@ -1,6 +1,16 @@
 // Calling a method by name through the type registry, against a direct call of the same method
-// through a function pointer the compiler cannot see through.
+// through a function pointer the compiler cannot see through, and against the plain by-name
+// dispatch a program would write itself: the object's dynamic type to a map of method names to
+// std::function over std::any arguments and result.
 #include <benchmark/benchmark.h>
+
+#include <any>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "Library/Kit/ReflectionKit.h"
 #include "common/Ratio.h"
@@ -75,6 +85,43 @@ void BM_TypeInvoke(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeInvoke);
 
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using AnyMethod = std::function<std::any(void* self, std::span<const std::any> args)>;
+using MethodsByName = std::unordered_map<std::string, AnyMethod, NameHash, std::equal_to<>>;
+
+// Every class lists its inherited methods too, as the registry's lookup cache does.
+std::unordered_map<std::type_index, MethodsByName> MakeAnyMap() {
+  AnyMethod add = [](void* self, std::span<const std::any> args) -> std::any {
+    return static_cast<Counter*>(self)->Add(std::any_cast<int>(args[0]));
+  };
+  MethodsByName methods;
+  for (const char* name : {"Add", "AddAgain", "OnNotify", "MsgOnSetLoadingProgress"}) methods.emplace(name, add);
+  return {{std::type_index(typeid(Counter)), methods}, {std::type_index(typeid(DerivedCounter)), methods}};
+}
+
+void BM_AnyMapCall(benchmark::State& state) {
+  const auto types = MakeAnyMap();
+  DerivedCounter counter;
+  Counter* target = &counter;
+  const std::any args[] = {1};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(target);
+    std::any result;
+    auto type = types.find(std::type_index(typeid(*target)));
+    if (type != types.end()) {
+      auto method = type->second.find(std::string_view("Add"));
+      if (method != type->second.end()) result = method->second(target, args);
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AnyMapCall);
+
+static const crisp::bench::Comparing kReflectAny{"reflect_invoke_vs_anymap", "BM_ReflectCall", "BM_AnyMapCall"};
 static const crisp::bench::Comparing kReflect{"reflect_invoke_vs_direct", "BM_ReflectCall", "BM_DirectCall"};
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Cost of resuming a routine that waits for the next frame, against one virtual call.
+// Cost of resuming a routine that waits for the next frame, against one virtual call and against
+// resuming a bare C++ coroutine handle (the floor of any coroutine scheduler).
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,44 @@ void BM_VirtualCall(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualCall);
 
+// The smallest coroutine there is: suspends at every await, resumed by a plain loop over handles.
+struct Bare {
+  struct promise_type {
+    Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareEveryFrame(long* resumes) {
+  for (;;) {
+    co_await std::suspend_always{};
+    ++*resumes;
+  }
+}
+
+void BM_BareCoroutineResume(benchmark::State& state) {
+  long resumes = 0;
+  std::vector<std::coroutine_handle<>> handles;
+  for (int i = 0; i < kRoutines; ++i) {
+    handles.push_back(BareEveryFrame(&resumes).handle);
+    handles.back().resume();  // runs to its first await, as a started routine does
+  }
+  for (auto _ : state) {
+    for (std::coroutine_handle<> h : handles) h.resume();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kRoutines);
+  benchmark::DoNotOptimize(resumes);
+  for (std::coroutine_handle<> h : handles) h.destroy();
+}
+BENCHMARK(BM_BareCoroutineResume);
+
 const crisp::bench::Comparing kRoutineResume{"routine_resume_vs_virtual", "BM_RoutineResume", "BM_VirtualCall"};
+const crisp::bench::Comparing kRoutineCoroutine{"routine_resume_vs_coroutine", "BM_RoutineResume",
+                                                "BM_BareCoroutineResume"};
 
 }  // namespace

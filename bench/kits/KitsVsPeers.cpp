@@ -1,26 +1,30 @@
-// FileKit's LZMA and MD5 work against the command-line peers on the same files in the same run.
-// run.sh prepares the files and passes their directory in KITS_BENCH_DIR:
+// FileKit's LZMA and MD5 work against peers on the same files in the same run: the command-line
+// tools (xz, md5sum, run as child processes through the shell, their start-up of a millisecond or
+// two included), and in-process single-thread liblzma and OpenSSL loops (InProcessPeers.h), so
+// that ratio isolates the kit's own overhead. run.sh prepares the files and passes their directory
+// in KITS_BENCH_DIR:
 //   mixed.bin    64 MB of text, noise, runs and repeats (LZMA decode)
-//   mixed32.bin  its first 32 MB (LZMA encode: a run takes seconds per megabyte, so the full file
-//                would make the interleaved runs below take minutes)
+//   mixed32.bin  its first 32 MB (LZMA encode: a run takes seconds per megabyte)
 //   large.bin    256 MB (MD5)
-// Every benchmark measures wall time of the whole job, file reading and writing included; the
-// peers run as child processes through the shell (their start-up, a millisecond or two, is part of
-// their time).
+// Every job is the whole work, file reading and writing included. Jobs of one operation run in
+// rotation (common/Paired.h); each reports wall time and beside it CPU time (every thread, and
+// the child process for the tools).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
-#include <functional>
+#include <stdexcept>
 #include <string>
 
+#include "InProcessPeers.h"
 #include "Library/Kit/FileKit.h"
+#include "common/Paired.h"
 #include "common/Ratio.h"
 
 namespace {
+
+using crisp::bench::Job;
+using crisp::bench::JobGroup;
 
 std::string Dir() {
   const char* dir = std::getenv("KITS_BENCH_DIR");
@@ -29,137 +33,95 @@ std::string Dir() {
 
 std::string In(const std::string& name) { return Dir() + "/" + name; }
 
-bool Ready(benchmark::State& state, const std::string& name) {
-  if (Dir().empty() || !std::filesystem::exists(In(name))) {
-    state.SkipWithError(("missing " + In(name) + " (run through bench/kits/run.sh)").c_str());
-    return false;
-  }
-  return true;
+void Require(const std::string& name) {
+  if (Dir().empty() || !std::filesystem::exists(In(name)))
+    throw std::runtime_error("missing " + In(name) + " (run through bench/kits/run.sh)");
 }
 
-bool Shell(benchmark::State& state, const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    state.SkipWithError(("failed: " + command).c_str());
-    return false;
-  }
-  return true;
+void Check(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what + " failed");
 }
 
-// The packed file both decoders read: our own format (known size, no end marker).
-bool EnsurePacked(benchmark::State& state) {
-  if (!Ready(state, "mixed.bin")) return false;
-  if (std::filesystem::exists(In("mixed.lzma"))) return true;
-  if (crisp::FileKit::CompressLZMA(In("mixed.bin"), In("mixed.lzma"))) return true;
-  state.SkipWithError("could not pack mixed.bin");
-  return false;
+void Shell(const std::string& command) { Check(std::system(command.c_str()) == 0, command); }
+
+// The packed file every decoder reads: our own format (known size, no end marker).
+void EnsurePacked() {
+  Require("mixed.bin");
+  if (!std::filesystem::exists(In("mixed.lzma")))
+    Check(crisp::FileKit::CompressLZMA(In("mixed.bin"), In("mixed.lzma")), "packing mixed.bin");
 }
 
-void Bytes(benchmark::State& state, const std::string& name) {
+JobGroup& Decode() {
+  static JobGroup group(3, {
+      [] { EnsurePacked(); Check(crisp::FileKit::UncompressLZMA(In("mixed.lzma"), In("ours.bin")), "UncompressLZMA"); },
+      [] { EnsurePacked(); Shell("xz --format=lzma -d -T1 -c '" + In("mixed.lzma") + "' > '" + In("xz.bin") + "'"); },
+      [] { EnsurePacked(); Check(crisp::bench::LibLzmaDecode(In("mixed.lzma"), In("lib.bin")), "liblzma decode"); },
+  });
+  return group;
+}
+
+JobGroup& Encode() {
+  static JobGroup group(2, {
+      [] { Require("mixed32.bin"); Check(crisp::FileKit::CompressLZMA(In("mixed32.bin"), In("ours.lzma")), "CompressLZMA"); },
+      [] {
+        Require("mixed32.bin");
+        Shell("xz --format=lzma --lzma1=preset=6,dict=4MiB,lc=3,lp=0,pb=2,mf=bt4,nice=32 -T1 -c '" + In("mixed32.bin") +
+              "' > '" + In("xz.lzma") + "'");
+      },
+      [] { Require("mixed32.bin"); Check(crisp::bench::LibLzmaEncode(In("mixed32.bin"), In("lib.lzma")), "liblzma encode"); },
+  });
+  return group;
+}
+
+JobGroup& Md5() {
+  static JobGroup group(5, {
+      [] {
+        Require("large.bin");
+        std::string digest = crisp::FileKit::ComputeHash(In("large.bin"), "x2");
+        benchmark::DoNotOptimize(digest);
+        Check(digest.size() == 32, "ComputeHash");
+      },
+      [] { Require("large.bin"); Shell("md5sum '" + In("large.bin") + "' > /dev/null"); },
+      [] { Require("large.bin"); Check(crisp::bench::OpenSslMd5(In("large.bin")).size() == 32, "OpenSSL MD5"); },
+  });
+  return group;
+}
+
+void Bytes(benchmark::State& state, const char* name) {
+  if (!std::filesystem::exists(In(name))) return;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(std::filesystem::file_size(In(name))));
 }
 
-using Job = std::function<bool()>;
+void BM_LzmaDecode_FileKit(benchmark::State& state) { Decode().Report(state, 0); Bytes(state, "mixed.bin"); }
+void BM_LzmaDecode_Xz(benchmark::State& state) { Decode().Report(state, 1); Bytes(state, "mixed.bin"); }
+void BM_LzmaDecode_LibLzma(benchmark::State& state) { Decode().Report(state, 2); Bytes(state, "mixed.bin"); }
+void BM_LzmaEncode_FileKit(benchmark::State& state) { Encode().Report(state, 0); Bytes(state, "mixed32.bin"); }
+void BM_LzmaEncode_Xz(benchmark::State& state) { Encode().Report(state, 1); Bytes(state, "mixed32.bin"); }
+void BM_LzmaEncode_LibLzma(benchmark::State& state) { Encode().Report(state, 2); Bytes(state, "mixed32.bin"); }
+void BM_Md5_FileKit(benchmark::State& state) { Md5().Report(state, 0); Bytes(state, "large.bin"); }
+void BM_Md5_Md5sum(benchmark::State& state) { Md5().Report(state, 1); Bytes(state, "large.bin"); }
+void BM_Md5_OpenSsl(benchmark::State& state) { Md5().Report(state, 2); Bytes(state, "large.bin"); }
 
-double Timed(const Job& job, bool& ok) {
-  auto start = std::chrono::steady_clock::now();
-  ok = job();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+#define KIT_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
+KIT_BENCHMARK(BM_LzmaDecode_FileKit);
+KIT_BENCHMARK(BM_LzmaDecode_Xz);
+KIT_BENCHMARK(BM_LzmaDecode_LibLzma);
+KIT_BENCHMARK(BM_LzmaEncode_FileKit);
+KIT_BENCHMARK(BM_LzmaEncode_Xz);
+KIT_BENCHMARK(BM_LzmaEncode_LibLzma);
+KIT_BENCHMARK(BM_Md5_FileKit);
+KIT_BENCHMARK(BM_Md5_Md5sum);
+KIT_BENCHMARK(BM_Md5_OpenSsl);
 
-// The machine is shared, so ours and the peer run in alternation (which goes first alternates as
-// well) and each side counts its fastest run: both see the same load, and the best of a few runs
-// is the figure least disturbed by it. The benchmark named after a side reports that side's time;
-// the other side's runs are there only to keep the two interleaved.
-enum class Side { Ours, Peer };
-
-void Paired(benchmark::State& state, Side side, int tries, const Job& ours, const Job& peer) {
-  for (auto _ : state) {
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < tries; ++i) {
-      bool okFirst = false, okSecond = false;
-      bool oursFirst = i % 2 == 0;
-      double first = Timed(oursFirst ? ours : peer, okFirst);
-      double second = Timed(oursFirst ? peer : ours, okSecond);
-      if (!okFirst || !okSecond) return;
-      double mine = (side == Side::Ours) == oursFirst ? first : second;
-      best = std::min(best, mine);
-    }
-    state.SetIterationTime(best);
-  }
-}
-
-bool Ours(benchmark::State& state, bool ok, const char* what) {
-  if (!ok) state.SkipWithError(what);
-  return ok;
-}
-
-Job EncodeOurs(benchmark::State& state) {
-  return [&state] {
-    return Ours(state, crisp::FileKit::CompressLZMA(In("mixed32.bin"), In("ours.lzma")), "CompressLZMA failed");
-  };
-}
-Job EncodeXz(benchmark::State& state) {
-  std::string command = "xz --format=lzma --lzma1=preset=6,dict=4MiB,lc=3,lp=0,pb=2,mf=bt4,nice=32 -T1 -c '" +
-                        In("mixed32.bin") + "' > '" + In("xz.lzma") + "'";
-  return [&state, command] { return Shell(state, command); };
-}
-Job DecodeOurs(benchmark::State& state) {
-  return [&state] {
-    return Ours(state, crisp::FileKit::UncompressLZMA(In("mixed.lzma"), In("ours.bin")), "UncompressLZMA failed");
-  };
-}
-Job DecodeXz(benchmark::State& state) {
-  std::string command = "xz --format=lzma -d -T1 -c '" + In("mixed.lzma") + "' > '" + In("xz.bin") + "'";
-  return [&state, command] { return Shell(state, command); };
-}
-Job Md5Ours(benchmark::State& state) {
-  return [&state] {
-    std::string digest = crisp::FileKit::ComputeHash(In("large.bin"), "x2");
-    benchmark::DoNotOptimize(digest);
-    return Ours(state, digest.size() == 32, "ComputeHash failed");
-  };
-}
-Job Md5Peer(benchmark::State& state) {
-  std::string command = "md5sum '" + In("large.bin") + "' > /dev/null";
-  return [&state, command] { return Shell(state, command); };
-}
-
-void LzmaEncode(benchmark::State& state, Side side) {
-  if (!Ready(state, "mixed32.bin")) return;
-  Paired(state, side, 2, EncodeOurs(state), EncodeXz(state));
-  Bytes(state, "mixed32.bin");
-}
-void LzmaDecode(benchmark::State& state, Side side) {
-  if (!EnsurePacked(state)) return;
-  Paired(state, side, 3, DecodeOurs(state), DecodeXz(state));
-  Bytes(state, "mixed.bin");
-}
-void Md5(benchmark::State& state, Side side) {
-  if (!Ready(state, "large.bin")) return;
-  Paired(state, side, 5, Md5Ours(state), Md5Peer(state));
-  Bytes(state, "large.bin");
-}
-
-void BM_LzmaDecode_FileKit(benchmark::State& state) { LzmaDecode(state, Side::Ours); }
-void BM_LzmaDecode_Xz(benchmark::State& state) { LzmaDecode(state, Side::Peer); }
-void BM_LzmaEncode_FileKit(benchmark::State& state) { LzmaEncode(state, Side::Ours); }
-void BM_LzmaEncode_Xz(benchmark::State& state) { LzmaEncode(state, Side::Peer); }
-void BM_Md5_FileKit(benchmark::State& state) { Md5(state, Side::Ours); }
-void BM_Md5_Md5sum(benchmark::State& state) { Md5(state, Side::Peer); }
-
-BENCHMARK(BM_LzmaDecode_FileKit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_LzmaDecode_Xz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_LzmaEncode_FileKit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_LzmaEncode_Xz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Md5_FileKit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Md5_Md5sum)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-const crisp::bench::Comparing kDecode{"lzma_decode_vs_xz", "BM_LzmaDecode_FileKit/iterations:1/manual_time",
-                                      "BM_LzmaDecode_Xz/iterations:1/manual_time"};
-const crisp::bench::Comparing kEncode{"lzma_encode_vs_xz", "BM_LzmaEncode_FileKit/iterations:1/manual_time",
-                                      "BM_LzmaEncode_Xz/iterations:1/manual_time"};
-const crisp::bench::Comparing kMd5{"md5_vs_md5sum", "BM_Md5_FileKit/iterations:1/manual_time",
-                                   "BM_Md5_Md5sum/iterations:1/manual_time"};
+#define KIT_RUN(name) #name "/iterations:1/manual_time"
+const crisp::bench::Comparing kDecode{"lzma_decode_vs_xz", KIT_RUN(BM_LzmaDecode_FileKit), KIT_RUN(BM_LzmaDecode_Xz)};
+const crisp::bench::Comparing kDecodeLib{"lzma_decode_vs_liblzma", KIT_RUN(BM_LzmaDecode_FileKit),
+                                         KIT_RUN(BM_LzmaDecode_LibLzma)};
+const crisp::bench::Comparing kEncode{"lzma_encode_vs_xz", KIT_RUN(BM_LzmaEncode_FileKit), KIT_RUN(BM_LzmaEncode_Xz)};
+const crisp::bench::Comparing kEncodeLib{"lzma_encode_vs_liblzma", KIT_RUN(BM_LzmaEncode_FileKit),
+                                         KIT_RUN(BM_LzmaEncode_LibLzma)};
+const crisp::bench::Comparing kMd5{"md5_vs_md5sum", KIT_RUN(BM_Md5_FileKit), KIT_RUN(BM_Md5_Md5sum)};
+const crisp::bench::Comparing kMd5Lib{"md5_vs_openssl", KIT_RUN(BM_Md5_FileKit), KIT_RUN(BM_Md5_OpenSsl)};
 
 }  // namespace

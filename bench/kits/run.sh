@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs bench_kits against the peers (xz, md5sum) on files made here: a 64 MB mixed file for the
-# LZMA comparisons (its first 32 MB for encoding) and a 256 MB file for MD5, in a temporary
-# directory removed afterwards.
+# Runs bench_kits against its peers (xz, md5sum, and in-process liblzma and OpenSSL) on files made
+# here: a 64 MB mixed file for the LZMA comparisons (its first 32 MB for encoding) and a 256 MB file
+# for MD5, in a temporary directory removed afterwards.
 set -euo pipefail
 program=${1:?usage: run.sh PATH-TO-bench_kits}
 work=$(mktemp -d "${TMPDIR:-/tmp}/crisp-bench-kits-XXXXXX")

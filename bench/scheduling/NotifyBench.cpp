@@ -1,11 +1,13 @@
 // Delivery on a channel of 10 observers: SysNotify (publish a pooled record, deliver, dispose)
-// against a plain loop of virtual calls and against boost::signals2 with 10 slots. Times are per
+// against a plain loop of virtual calls, against boost::signals2 with 10 slots and against a vector
+// of 10 std::function with the same pooled record (made, delivered, disposed). Times are per
 // observer call.
 #include <benchmark/benchmark.h>
 
 #include <boost/signals2/signal.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "BenchEngine.h"
@@ -61,6 +63,20 @@ void BM_Signals2(benchmark::State& state) {
 }
 BENCHMARK(BM_Signals2);
 
+void BM_FunctionVector(benchmark::State& state) {
+  std::vector<CountingObserver*> observers = MakeObservers();
+  std::vector<std::function<void(crisp::NotifyMessage*)>> slots;
+  for (CountingObserver* o : observers) slots.emplace_back([o](crisp::NotifyMessage* m) { o->OnNotify(m); });
+  for (auto _ : state) {
+    crisp::NotifyMessage* message = crisp::NotifyMessage::Create("MsgOnSetLoadingProgress");
+    for (auto& slot : slots) slot(message);
+    message->Dispose();
+  }
+  state.SetItemsProcessed(state.iterations() * kObservers);
+}
+BENCHMARK(BM_FunctionVector);
+
+const crisp::bench::Comparing kFunctions{"notify_vs_function_vector", "BM_Notify", "BM_FunctionVector"};
 const crisp::bench::Comparing kVirtual{"notify_vs_virtual", "BM_Notify", "BM_VirtualLoop"};
 const crisp::bench::Comparing kSignals{"notify_vs_signals2", "BM_Notify", "BM_Signals2"};
 

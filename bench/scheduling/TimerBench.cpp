@@ -1,5 +1,6 @@
 // SysTimer's frame update over 100,000 running timers against a plain loop of virtual step calls
-// over timer records set up the same way. Times are per timer step.
+// over timer records set up the same way, and against a plain loop over the same records with the
+// countdown written inline (only a due timer makes a call). Times are per timer step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,6 +64,30 @@ void BM_VirtualTimerLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualTimerLoop);
 
+void BM_InlineTimerLoop(benchmark::State& state) {
+  long fired = 0;
+  long* counter = &fired;
+  std::vector<std::unique_ptr<crisp::Timer>> owned;
+  std::vector<crisp::Timer*> timers;
+  for (int i = 0; i < kTimers; ++i) {
+    auto timer = std::make_unique<crisp::Timer>();
+    timer->Setup(i, nullptr, IntervalOf(i), -1, -1, [counter](const crisp::platform::Value&) { ++*counter; }, {});
+    timers.push_back(timer.get());
+    owned.push_back(std::move(timer));
+  }
+  for (auto _ : state) {
+    for (crisp::Timer* t : timers) {
+      t->elapsed -= kDelta;
+      if (t->elapsed <= 0) benchmark::DoNotOptimize(t->Tick(0));  // calls back, restarts the countdown
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kTimers);
+  benchmark::DoNotOptimize(fired);
+}
+BENCHMARK(BM_InlineTimerLoop);
+
+const crisp::bench::Comparing kTimerInline{"timer_vs_inline_loop", "BM_SysTimerFrame", "BM_InlineTimerLoop"};
 const crisp::bench::Comparing kTimer{"timer_vs_virtual", "BM_SysTimerFrame", "BM_VirtualTimerLoop"};
 
 }  // namespace

@@ -23,9 +23,9 @@ struct Keyframe {
   float outTangent = 0;
 
   Keyframe() = default;
-  Keyframe(float time, float value) : time(time), value(value) {}
-  Keyframe(float time, float value, float inTangent, float outTangent)
-      : time(time), value(value), inTangent(inTangent), outTangent(outTangent) {}
+  Keyframe(float time_, float value_) : time(time_), value(value_) {}
+  Keyframe(float time_, float value_, float inTangent_, float outTangent_)
+      : time(time_), value(value_), inTangent(inTangent_), outTangent(outTangent_) {}
   bool operator==(const Keyframe&) const = default;
 };
 

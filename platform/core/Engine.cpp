@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include <chrono>
 #include <thread>
 
 #include "platform/app/Application.h"
@@ -123,18 +124,41 @@ void Engine::EmptyGraveyard() {
 
 int Engine::Run() {
   stopRequested_ = false;
-  using namespace std::chrono;
   while (!stopRequested_ && !Application::IsQuitRequested()) {
     const double frameStart = clock_->Now();
     Step();
     if (targetFrameRate_ > 0 && !stopRequested_ && !Application::IsQuitRequested()) {
       const double remaining = 1.0 / targetFrameRate_ - (clock_->Now() - frameStart);
-      if (remaining > 0) std::this_thread::sleep_for(duration<double>(remaining));
+      if (remaining > 0) WaitBetweenFrames(remaining);
     }
   }
   if (Application::IsQuitRequested()) exitCode_ = Application::ExitCode();
   RunApplicationQuit();
   return exitCode_;
+}
+
+void Engine::WaitBetweenFrames(double seconds) {
+  using namespace std::chrono;
+  // Real time bounds the wait, whatever the engine's clock does (a manual clock stands still).
+  const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(seconds));
+  for (;;) {
+    const double left = duration<double>(deadline - steady_clock::now()).count();
+    if (left <= 0 || stopRequested_ || Application::IsQuitRequested()) return;
+    if (gapWaiter_ == nullptr || !gapWaiter_->HasWork()) {
+      std::this_thread::sleep_until(deadline);
+      return;
+    }
+    // Code of objects runs here as in a frame: Step may not be called from it, and objects
+    // destroyed meanwhile are freed once it is over.
+    inFrame_ = true;
+    {
+      BusyScope busy;
+      gapWaiter_->WaitAndHandle(left);
+      routines_.ResumeCompletedOperations();
+    }
+    if (busy_ == 0) EmptyGraveyard();
+    inFrame_ = false;
+  }
 }
 
 void Engine::RequestStop(int exitCode) {

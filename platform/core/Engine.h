@@ -27,6 +27,18 @@ class Scene;
 class SceneProvider;
 class AsyncOperation;
 
+// What the real loop can wait on between frames instead of sleeping blindly: the web requests in
+// flight (the web request driver installs itself). Main thread only.
+class FrameGapWaiter {
+ public:
+  virtual ~FrameGapWaiter() = default;
+  // True while there is something worth waiting for.
+  virtual bool HasWork() const = 0;
+  // Blocks until there is news or `seconds` passed, then handles what arrived (completions run
+  // their callbacks inside, on the main thread).
+  virtual void WaitAndHandle(double seconds) = 0;
+};
+
 class Engine {
  public:
   // Uses a SteadyClock when `clock` is null.
@@ -42,8 +54,12 @@ class Engine {
   void Step(double unscaledDelta);
   // One frame, its delta sampled from the clock.
   void Step();
-  // The real loop: frames on the clock until Application::Quit (or RequestStop). Sleeps to hold
-  // the target frame rate. Runs OnApplicationQuit of every live behaviour before returning the
+  // The real loop: frames on the clock until Application::Quit (or RequestStop). Between frames it
+  // holds the target frame rate: it sleeps, or, while the frame-gap waiter has work (web requests
+  // in flight), waits on it and resumes at once the routines whose awaited operation completed, so
+  // that sequential requests are bound by the network and not by the frame rate. Completion
+  // callbacks and routines resumed there run on the main thread between two frames (Time still
+  // reads the last frame). Runs OnApplicationQuit of every live behaviour before returning the
   // exit code (Application::ExitCode() after a quit).
   int Run();
   // Ends Run() after the current frame with `exitCode` (the application quit calls this).
@@ -51,6 +67,10 @@ class Engine {
   bool stopRequested() const { return stopRequested_; }
   // OnApplicationQuit of every live behaviour, once per engine.
   void RunApplicationQuit();
+
+  // The process-wide frame-gap waiter (null: none); the waiter must outlive its installation.
+  static void SetFrameGapWaiter(FrameGapWaiter* waiter) { gapWaiter_ = waiter; }
+  static FrameGapWaiter* frameGapWaiter() { return gapWaiter_; }
 
   // Frames per second Run() aims at; 0 or less runs without sleeping.
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -113,12 +133,14 @@ class Engine {
   };
 
   void RunFrame(double unscaledDelta);
+  // Holds the loop until `seconds` of real time have passed, waiting on the frame-gap waiter.
+  void WaitBetweenFrames(double seconds);
   void RunDeferredDestruction();
-  void RunPendingSceneLoads();
   void DestroyEverything();
   void EmptyGraveyard();
 
   static inline Engine* current_ = nullptr;
+  static inline FrameGapWaiter* gapWaiter_ = nullptr;
 
   std::unique_ptr<Clock> clock_;
   double startTime_ = 0;

@@ -12,13 +12,13 @@
 namespace crisp::platform {
 
 namespace {
-std::atomic<int> nextInstanceId{1};
+std::atomic<int64_t> nextInstanceId{1};
 }
 
 Object::Object() : Object(std::string()) {}
 
 Object::Object(std::string name)
-    : name_(std::move(name)), instanceId_(nextInstanceId.fetch_add(1)), liveness_(std::make_shared<Liveness>()) {}
+    : name_(std::move(name)), liveness_(std::make_shared<Liveness>(nextInstanceId.fetch_add(1))) {}
 
 Object::~Object() { liveness_->alive = false; }
 

@@ -10,6 +10,7 @@
 // directly; Destroy / DestroyImmediate do.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,12 @@ namespace crisp::platform {
 class GameObject;
 class Transform;
 
-// Shared between an object and its weak handles; `alive` flips once, on destruction.
+// Shared between an object and its weak handles; `alive` flips once, on destruction. The instance
+// id stays with the token, so a handle keeps its object's identity after the memory is reused.
 struct Liveness {
+  explicit Liveness(int64_t id) : instanceId(id) {}
   bool alive = true;
+  const int64_t instanceId;
 };
 
 class Object {
@@ -42,8 +46,9 @@ class Object {
   HideFlags hideFlags() const { return hideFlags_; }
   void SetHideFlags(HideFlags flags) { hideFlags_ = flags; }
 
-  // Unique for the process, never reused; usable as a map key together with the pointer.
-  int GetInstanceID() const { return instanceId_; }
+  // Unique for the process and never reused (a 64-bit count from 1), unlike the object's address,
+  // which a later object may get once this one is freed.
+  int64_t GetInstanceID() const { return liveness_->instanceId; }
 
   // False once destroyed. Reading it through a raw pointer after destruction is a use-after-free;
   // use WeakRef for that.
@@ -118,9 +123,25 @@ class Object {
 
   std::string name_;
   HideFlags hideFlags_ = HideFlags::None;
-  int instanceId_;
   bool destroyPending_ = false;
   std::shared_ptr<Liveness> liveness_;
+};
+
+// Who an object is, exactly: its instance id (0 for none). Equal for every handle of one object,
+// alive or gone, and never for two objects, even when a new one reuses a destroyed one's memory.
+// Compares with a pointer to an object by that object's id, so a list of handles can find the
+// entry of "this very object" (the pointer must not have been freed; a null pointer is none).
+class ObjectIdentity {
+ public:
+  constexpr ObjectIdentity() = default;
+  constexpr explicit ObjectIdentity(int64_t instanceId) : id_(instanceId) {}
+
+  constexpr int64_t value() const { return id_; }
+  friend constexpr bool operator==(ObjectIdentity a, ObjectIdentity b) = default;
+  friend bool operator==(ObjectIdentity a, const Object* b) { return a.id_ == (b ? b->GetInstanceID() : 0); }
+
+ private:
+  int64_t id_ = 0;
 };
 
 }  // namespace crisp::platform

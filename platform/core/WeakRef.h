@@ -1,14 +1,20 @@
 // Weak handle to an engine object: does not keep it alive, answers null once it is destroyed, and
 // never touches the object's memory after destruction (it checks the shared liveness token first).
 // Re-pointable, copyable, comparable, hashable; may repeat in a list. Main thread only.
+//
+// Identity: two handles are equal when they were pointed at the same object, alive or not, and
+// hash alike; they compare and hash by the object's instance id, never by its address, because a
+// new object often lands where a destroyed one was and must not be mistaken for it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
 
+#include "platform/core/Contract.h"
 #include "platform/core/Object.h"
 
 namespace crisp::platform {
@@ -36,9 +42,9 @@ class WeakRef {
   WeakRef& operator=(const WeakRef&) = default;
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  WeakRef(const WeakRef<U>& other) {  // NOLINT
+  WeakRef(const WeakRef<U>& other)  // NOLINT
+      : object_(other.get()), token_(other.token_) {  // a gone handle stays gone, with its identity
     EnsureAccess();
-    Reset(other.get());
   }
 
   WeakRef& operator=(T* object) {
@@ -57,19 +63,33 @@ class WeakRef {
 
   // The object, or null when none was set or it has been destroyed.
   T* get() const { return token_ && token_->alive ? object_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through an empty or gone handle is a caller's bug: test the handle, or use get().
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   // True when the handle once pointed at an object that has since been destroyed.
   bool gone() const { return token_ && !token_->alive; }
 
-  // Identity is the object it was pointed at, alive or not (so a destroyed entry can still be
-  // found and removed from a list).
-  const void* identity() const { return object_; }
-  friend bool operator==(const WeakRef& a, const WeakRef& b) { return a.object_ == b.object_; }
+  // The object it was pointed at, alive or not (so a destroyed entry can still be found and
+  // removed from a list); none for an empty handle. `ref.identity() == object` finds an object's
+  // entry exactly.
+  ObjectIdentity identity() const { return ObjectIdentity(token_ ? token_->instanceId : 0); }
+  friend bool operator==(const WeakRef& a, const WeakRef& b) { return a.identity() == b.identity(); }
+  // Against a pointer: only a live object matches (a gone handle equals nullptr).
   friend bool operator==(const WeakRef& a, const T* b) { return a.get() == b; }
 
  private:
+  template <class U>
+  friend class WeakRef;
+
+  T* Checked() const {
+    T* object = get();
+    if (object == nullptr) [[unlikely]] {
+      ContractViolated(token_ ? "WeakRef used after its object was destroyed" : "WeakRef used while empty");
+    }
+    return object;
+  }
+
   static void EnsureAccess() {
     static const bool registered = [] {
       RegisterWeakRefAccess(typeid(WeakRef), {[](const void* ref) -> Object* {
@@ -94,5 +114,5 @@ class WeakRef {
 
 template <class T>
 struct std::hash<crisp::platform::WeakRef<T>> {
-  size_t operator()(const crisp::platform::WeakRef<T>& r) const noexcept { return std::hash<const void*>()(r.identity()); }
+  size_t operator()(const crisp::platform::WeakRef<T>& r) const noexcept { return std::hash<int64_t>()(r.identity().value()); }
 };

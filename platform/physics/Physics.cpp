@@ -8,7 +8,10 @@ namespace crisp::platform {
 namespace {
 
 void ExpectLayer(int layer) {
-  Expect(layer >= 0 && layer < Physics::kLayerCount, "physics layer " + std::to_string(layer) + " is outside 0 to 31");
+  // The message is built only when the check fails: this runs on every collision query.
+  if (layer < 0 || layer >= Physics::kLayerCount) [[unlikely]] {
+    ContractViolated("physics layer " + std::to_string(layer) + " is outside 0 to 31");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Base of platform operations that finish later (web requests, bundle opens, asset and scene
 // loads). A routine can co_await one (by reference or std::shared_ptr); it is polled through
-// isDone() once per frame. Main thread only, unless a derived class says otherwise.
+// isDone() once per frame, and resumed between frames as soon as the operation has completed
+// when the engine's loop waits there (see Engine::Run). Main thread only, unless a derived class
+// says otherwise.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,8 @@ class AsyncOperation {
   virtual ~AsyncOperation() = default;
 
   virtual bool isDone() const { return done_; }
+  // Whether Complete ran. Unlike isDone() it never polls, so it may be asked at any moment.
+  bool hasCompleted() const noexcept { return done_; }
   // 0 to 1; 1 once done.
   virtual float progress() const { return done_ ? 1.0f : progress_; }
 

@@ -21,6 +21,17 @@ RoutineScheduler::~RoutineScheduler() {
   }
 }
 
+// Defined first, inline: it is the body of every per-frame resume.
+inline void RoutineScheduler::ResumeInPass(std::uint32_t index) {
+  // Slots never move (fixed chunks), so the reference outlives routines started inside.
+  Slot& s = slots_[index];
+  s.wait = Wait::None;
+  s.running = true;
+  s.handle.resume();
+  s.running = false;
+  if (s.handle.done() || s.stopRequested) [[unlikely]] Finish(index);
+}
+
 std::uint32_t RoutineScheduler::Allocate(MonoBehaviour* owner, Routine::Handle handle) {
   std::uint32_t index;
   if (!free_.empty()) {
@@ -58,15 +69,7 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
 
 void RoutineScheduler::Resume(std::uint32_t index) {
   Engine::BusyScope busy;
-  {
-    Slot& s = slots_[index];
-    s.wait = Wait::None;
-    s.running = true;
-    s.handle.resume();
-  }
-  Slot& s = slots_[index];
-  s.running = false;
-  if (s.handle.done() || s.stopRequested) Finish(index);
+  ResumeInPass(index);
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
@@ -186,6 +189,12 @@ void RoutineScheduler::BeginFrame(std::int32_t frame) {
   dueNextFrame_.swap(nextFrame_);
 }
 
+bool RoutineScheduler::StillPolled(const Entry& e) const {
+  const Slot& s = slots_[e.slot];
+  if (!s.inUse || s.generation != e.generation || s.stopRequested) return false;
+  return s.wait == Wait::Seconds || s.wait == Wait::RealSeconds || s.wait == Wait::Custom || s.wait == Wait::Async;
+}
+
 bool RoutineScheduler::Ready(const Slot& s) const {
   switch (s.wait) {
     case Wait::Seconds:
@@ -202,17 +211,17 @@ bool RoutineScheduler::Ready(const Slot& s) const {
 }
 
 void RoutineScheduler::RunFrameWaits() {
+  Engine::BusyScope busy;  // one for the pass, not one per routine
   for (const Entry& e : dueNextFrame_)
-    if (Current(e, Wait::NextFrame)) Resume(e.slot);
+    if (Current(e, Wait::NextFrame)) ResumeInPass(e.slot);
   dueNextFrame_.clear();
 
+  walkingPolled_ = true;
   polling_.clear();
   polling_.swap(polled_);
   for (const Entry& e : polling_) {
+    if (!StillPolled(e)) continue;
     const Slot& s = slots_[e.slot];
-    if (!s.inUse || s.generation != e.generation || s.stopRequested) continue;
-    if (s.wait != Wait::Seconds && s.wait != Wait::RealSeconds && s.wait != Wait::Custom && s.wait != Wait::Async)
-      continue;
     bool ready = false;
     if (s.waitFrame < frame_) {
       try {
@@ -225,19 +234,44 @@ void RoutineScheduler::RunFrameWaits() {
       }
     }
     if (ready) {
-      Resume(e.slot);
+      ResumeInPass(e.slot);
     } else {
       polled_.push_back(e);
     }
   }
   polling_.clear();
+  walkingPolled_ = false;
+}
+
+int RoutineScheduler::ResumeCompletedOperations() {
+  if (walkingPolled_) return 0;
+  Engine::BusyScope busy;
+  walkingPolled_ = true;
+  int resumed = 0;
+  // A resumed routine that waits again lands in polled_, after this pass: each entry is seen once.
+  polling_.clear();
+  polling_.swap(polled_);
+  for (const Entry& e : polling_) {
+    if (!StillPolled(e)) continue;
+    const Slot& s = slots_[e.slot];
+    if (s.wait == Wait::Async && s.operation->hasCompleted()) {
+      ResumeInPass(e.slot);
+      ++resumed;
+    } else {
+      polled_.push_back(e);
+    }
+  }
+  polling_.clear();
+  walkingPolled_ = false;
+  return resumed;
 }
 
 void RoutineScheduler::RunEndOfFrame() {
+  Engine::BusyScope busy;
   dueEndOfFrame_.clear();
   dueEndOfFrame_.swap(endOfFrame_);
   for (const Entry& e : dueEndOfFrame_)
-    if (Current(e, Wait::EndOfFrame)) Resume(e.slot);
+    if (Current(e, Wait::EndOfFrame)) ResumeInPass(e.slot);
   dueEndOfFrame_.clear();
 }
 

@@ -1,9 +1,10 @@
 // Runs the routines of one engine: which routine waits for what, and when it resumes.
 //
 // Main thread only. The engine calls BeginFrame at the start of a frame, RunFrameWaits after
-// Update and RunEndOfFrame after rendering. A routine stopped while it is running (it stops
-// itself, or destroys its owner) is freed as soon as it next suspends. Steady state (routines
-// waiting and resuming) allocates nothing; starting one allocates its frame.
+// Update and RunEndOfFrame after rendering; between frames, while its loop waits on the network,
+// ResumeCompletedOperations. A routine stopped while it is running (it stops itself, or destroys
+// its owner) is freed as soon as it next suspends. Steady state (routines waiting and resuming)
+// allocates nothing; starting one allocates its frame.
 #pragma once
 
 #include <coroutine>
@@ -37,6 +38,10 @@ class RoutineScheduler {
   void BeginFrame(std::int32_t frame);
   void RunFrameWaits();
   void RunEndOfFrame();
+  // Between frames: resumes the routines whose awaited async operation has completed meanwhile
+  // (asked through hasCompleted, so nothing is polled); the others keep waiting. Returns how many
+  // resumed. Does nothing while a pass over the waits is running.
+  int ResumeCompletedOperations();
 
   // Called by the awaiters of Routine.h.
   void WaitNextFrame(std::uint32_t slot) { Enqueue(nextFrame_, slot, Wait::NextFrame); }
@@ -53,24 +58,28 @@ class RoutineScheduler {
  private:
   enum class Wait : std::uint8_t { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Custom, Async, Routine, Ended };
 
-  struct Slot {
+  // One cache line per slot: resuming a routine touches its slot and its frame, nothing else.
+  struct alignas(64) Slot {
     Routine::Handle handle;
     MonoBehaviour* owner = nullptr;
     std::uint32_t generation = 0;
+    std::int32_t waitFrame = 0;  // frame in which the current wait began
     Wait wait = Wait::None;
     bool inUse = false;
     bool running = false;
     bool stopRequested = false;
-    std::int32_t waitFrame = 0;  // frame in which the current wait began
+    std::uint32_t target = Coroutine::kNone;  // routine awaited
     double until = 0;
-    CustomYieldInstruction* custom = nullptr;
-    AsyncOperation* operation = nullptr;
-    std::uint32_t target = Coroutine::kNone;       // routine awaited
+    union {  // what a custom or an async wait waits for (the wait says which)
+      CustomYieldInstruction* custom = nullptr;
+      AsyncOperation* operation;
+    };
     std::uint32_t firstWaiter = Coroutine::kNone;  // routines awaiting this one
     std::uint32_t nextWaiter = Coroutine::kNone;
     std::uint32_t ownerPrev = Coroutine::kNone;
     std::uint32_t ownerNext = Coroutine::kNone;
   };
+  static_assert(sizeof(Slot) == 64);
   struct Entry {
     std::uint32_t slot;
     std::uint32_t generation;
@@ -97,6 +106,8 @@ class RoutineScheduler {
 
   std::uint32_t Allocate(MonoBehaviour* owner, Routine::Handle handle);
   void Resume(std::uint32_t slot);
+  // Resume inside a pass that already holds the engine's busy scope.
+  void ResumeInPass(std::uint32_t slot);
   void Finish(std::uint32_t slot);  // frees the frame, wakes waiters
   void Enqueue(std::vector<Entry>& list, std::uint32_t index, Wait wait) {
     Slot& s = slots_[index];
@@ -108,6 +119,8 @@ class RoutineScheduler {
     const Slot& s = slots_[e.slot];
     return s.inUse && s.generation == e.generation && s.wait == wait && !s.running && !s.stopRequested;
   }
+  // The entry of polled_ still stands for the routine's current polled wait (stale otherwise).
+  bool StillPolled(const Entry& e) const;
   bool Ready(const Slot& s) const;
   void UnlinkOwner(std::uint32_t slot);
   void UnlinkWaiter(std::uint32_t slot);
@@ -118,6 +131,7 @@ class RoutineScheduler {
   std::vector<Entry> endOfFrame_, dueEndOfFrame_;
   std::vector<Entry> polled_, polling_;
   std::int32_t frame_ = -1;  // no frame begun yet
+  bool walkingPolled_ = false;  // a pass over polled_ is running
   int active_ = 0;
 };
 

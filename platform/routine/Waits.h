@@ -6,7 +6,9 @@
 //   co_await WaitForSecondsRealtime{1.5f};    real seconds
 //   co_await myWait;                          any CustomYieldInstruction, asked once per frame
 //
-// Every wait but end-of-frame resumes in a later frame, never the one it began in.
+// Every wait but end-of-frame resumes in a later frame, never the one it began in. An awaited async
+// operation that completes while the engine's loop waits between frames (Engine::Run) resumes its
+// routine right there, before the next frame begins.
 #pragma once
 
 #include <functional>

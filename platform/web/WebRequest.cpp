@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/web/WebRequestPump.h"
 
@@ -20,11 +21,11 @@ bool SameName(const std::string& a, const std::string& b) {
          });
 }
 
-std::string Trim(std::string text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  std::size_t first = 0;
-  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-  return text.substr(first);
+// Header lines are parsed as views: only the trimmed name and value are copied out.
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  return text;
 }
 
 WebRequestResult KindOf(CURLcode code) {
@@ -163,12 +164,12 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
 std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
   auto* request = static_cast<WebRequest*>(self);
   std::size_t bytes = size * count;
-  std::string line(data, bytes);
-  if (line.rfind("HTTP/", 0) == 0) {
+  const std::string_view line(data, bytes);
+  if (line.starts_with("HTTP/")) {
     // A new response (after a redirect or an interim 1xx) replaces the headers of the last one.
     request->statusLine_ = Trim(line);
     request->responseHeaders_.clear();
-  } else if (auto colon = line.find(':'); colon != std::string::npos) {
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     request->responseHeaders_.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
   }
   return bytes;

@@ -5,9 +5,12 @@
 //   if (request->result() == WebRequestResult::Success) Use(request->text());
 //
 // Thread: main thread only. The request is configured first and sent once; it then advances
-// whenever its async operation is polled (routines do once per frame) and at the start of every
-// frame while any request is in flight, so several may be in flight at once. Completion runs the
-// operation's callbacks on the main thread.
+// whenever its async operation is polled (routines do once per frame), at the start of every
+// frame while any request is in flight, and between frames while the engine's real loop waits on
+// the network (Engine::Run), so several may be in flight at once. Completion runs the operation's
+// callbacks on the main thread: at the start of a frame, inside a poll of the operation, or
+// between frames; a routine awaiting the operation resumes in the same gap or in the routine
+// phase of the next frame.
 // Ownership: the caller owns the request; the async operation refers to it and stays safe to poll
 // after the request is gone (it is then never done). Dispose (or destruction) drops a request in
 // flight without completing its operation; Abort completes it with the error "Request aborted".

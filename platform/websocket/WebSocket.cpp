@@ -140,7 +140,7 @@ class WebSocket::SessionOf final : public WebSocket::Session {
       if (self->closeRequested_) return self->PostClose(AbnormalClosure, "");
       auto& layer = beast::get_lowest_layer(self->ws_);
       layer.expires_after(std::chrono::seconds(30));
-      layer.async_connect(results, [self](beast::error_code error, const tcp::endpoint&) { self->OnConnected(error); });
+      layer.async_connect(results, [self](beast::error_code connectError, const tcp::endpoint&) { self->OnConnected(connectError); });
     });
   }
 
@@ -191,8 +191,8 @@ class WebSocket::SessionOf final : public WebSocket::Session {
         return Fail("TLS set-up", beast::error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
       }
       tls.set_verify_callback(asio::ssl::host_name_verification(url_.host));
-      tls.async_handshake(asio::ssl::stream_base::client, [self = Self()](beast::error_code error) {
-        if (error) return self->Fail("TLS handshake", error);
+      tls.async_handshake(asio::ssl::stream_base::client, [self = Self()](beast::error_code handshakeError) {
+        if (handshakeError) return self->Fail("TLS handshake", handshakeError);
         self->Handshake();
       });
     } else {

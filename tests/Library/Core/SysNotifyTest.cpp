@@ -300,6 +300,9 @@ TEST(NotifyMessageTest, EveryRecordTypeAndInstantiationHasItsOwnPool) {
   auto* typedLong = NotifyMessageT1<long>::Create("l", 3L);
   auto* pair = NotifyMessageT1T2<int, int>::Create("p", 4, 5);
   auto* triple = NotifyMessageT1T2T3<int, int, int>::Create("t", 6, 7, 8);
+  // A typed record of untyped arguments is still not the untyped record.
+  auto* typedValue = NotifyMessageT1<NotifyArg>::Create("v", 10);
+  typedValue->Dispose();
   untyped->Dispose();
   typedInt->Dispose();
   typedLong->Dispose();
@@ -316,6 +319,9 @@ TEST(NotifyMessageTest, EveryRecordTypeAndInstantiationHasItsOwnPool) {
   EXPECT_EQ(Pair::Create("p2", 0, 0), pair);
   NotifyMessage* fresh = NotifyMessageGenericT1::Create("u3", 0);
   EXPECT_NE(fresh, untyped);  // pool empty: a new record
+  EXPECT_NE(fresh, static_cast<NotifyMessage*>(typedValue));
+  EXPECT_EQ(NotifyMessageT1<NotifyArg>::Create("v2", 11), typedValue);
+  typedValue->Dispose();
   for (NotifyMessage* m : std::initializer_list<NotifyMessage*>{untyped, typedInt, typedLong, pair, triple, fresh})
     m->Dispose();
 }

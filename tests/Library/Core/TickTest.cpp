@@ -338,6 +338,32 @@ TEST_F(TickTest, DisposedTicksReturnToTheirPoolAndRepeatsKeepTheirHandle) {
   repeat->Dispose();  // disposes the inner delay with it
 }
 
+TEST_F(TickTest, EveryPooledKindTakesAHandleOnGetClearsItOnDisposeAndIsHandedOutAgain) {
+  const std::function<Tick*()> kinds[] = {
+      [] { return TickDelay::Get(1, nullptr, {}); },
+      [] { return TickFrame::Get(1, nullptr, {}); },
+      [] { return TickDelegate::Get(nullptr, {}); },
+      [] { return TickLoop::Get(1, nullptr, {}); },
+      [] { return TickLerpFloat::Get(0, 1, 1, nullptr); },
+      [] { return TickLerpVector3::Get({}, {}, 1, nullptr); },
+      [] { return TickLerpBezier::Get({}, {}, {}, 1, nullptr); },
+      [] { return TickSequence::Get(TickDelay::Get(1, nullptr, {})); },
+      [] { return TickParallel::Get(TickDelay::Get(1, nullptr, {})); },
+  };
+  for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+    SCOPED_TRACE(kind);
+    const int64_t before = SysTick::Instance()->GenHandle();
+    Tick* tick = kinds[kind]();
+    EXPECT_GT(tick->handle(), before);
+    tick->Dispose();
+    EXPECT_EQ(tick->handle(), -1);
+    Tick* again = kinds[kind]();
+    EXPECT_EQ(again, tick);  // last in, first out
+    EXPECT_GT(again->handle(), before);
+    again->Dispose();
+  }
+}
+
 TEST_F(TickTest, StartingAndFinishingEveryKindOfTickAllocatesNothingOnceWarm) {
   int calls = 0;
   int* counter = &calls;

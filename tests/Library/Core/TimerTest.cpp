@@ -132,6 +132,34 @@ TEST_F(TimerTest, CallbacksRemovingAndAddingTimersDuringAPass) {
   EXPECT_EQ(sys->PooledCount(), 3);  // the three records of the first part, reused and back
 }
 
+TEST_F(TimerTest, ManyTimersKeepTheBackToFrontOrderThatReversesEveryFrame) {
+  // More timers than the pass moves in one batch, a few of them due every frame and spread out,
+  // one ending in its first call: the calls come from the back of the list, the order reverses
+  // from frame to frame, and the timers that are not due keep their places.
+  constexpr int Count = 700;
+  std::vector<int> calls;
+  for (int i = 0; i < Count; ++i) {
+    if (i % 97 == 0) {
+      Timer::Loop(0.1f, [&calls, i](const Value&) { calls.push_back(i); });
+    } else if (i == 300) {
+      Timer::Delay(0.1f, [&calls, i](const Value&) { calls.push_back(i); });
+    } else {
+      Timer::Loop(1e9f, nullptr);
+    }
+  }
+  std::vector<int> due;
+  for (int i = 0; i < Count; i += 97) due.push_back(i);
+  StepFrame(0.1);
+  EXPECT_EQ(calls, (std::vector<int>{679, 582, 485, 388, 300, 291, 194, 97, 0}));
+  calls.clear();
+  StepFrame(0.1);
+  EXPECT_EQ(calls, due);  // front to back now
+  calls.clear();
+  StepFrame(0.1);
+  EXPECT_EQ(calls, std::vector<int>(due.rbegin(), due.rend()));
+  EXPECT_EQ(SysTimer::Instance()->Count(), Count - 1);
+}
+
 TEST_F(TimerTest, AFailingCallbackIsLoggedAndTheTimerCarriesOn) {
   testing::LogCapture log;
   int calls = 0;

@@ -101,8 +101,12 @@ TEST(FileKitTest, FailuresAreLoggedAsExceptionsAndAnsweredEmpty) {
   EXPECT_EQ(FileKit::GetLastWriteTime(dir / "missing"), 0);
   testing::WriteFileBytes(dir / "utf16-odd", Bytes{0xFF, 0xFE, 'h'});
   EXPECT_EQ(FileKit::ReadAllText(dir / "utf16-odd"), "");
+  // The two calls that once let their failure escape: a device has no file size, and "q2" is
+  // no byte format.
+  EXPECT_EQ(FileKit::GetFileSize("/dev/null"), 0);
+  EXPECT_EQ(FileKit::ComputeHash(Bytes{1, 2}, "q2"), "");
   auto texts = log.Texts(LogType::Exception);
-  EXPECT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts.size(), 6u);
   EXPECT_EQ(log.Count(), texts.size());
 }
 

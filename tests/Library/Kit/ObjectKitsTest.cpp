@@ -124,6 +124,12 @@ TEST_F(ObjectKitsTest, CollisionMatrixCachesMasksAfterInitialize) {
   platform::StartupHooks::Reset();
 }
 
+TEST(CollisionMatrixKitDeathTest, ALayerOutsideTheTableIsAContractViolation) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(CollisionMatrixKit::LayerToMask(32), "CollisionMatrixKit.LayerToMask: layer outside 0 to 31");
+  EXPECT_DEATH(CollisionMatrixKit::LayerToMask(-1), "CollisionMatrixKit.LayerToMask: layer outside 0 to 31");
+}
+
 TEST(ListExtensionTest, CopyAndTurn) {
   std::vector<int> list{1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<int> copy = ListExtension::Copy(list);

@@ -8,6 +8,7 @@
 #include "common/EngineFixture.h"
 #include "common/LogCapture.h"
 #include "common/NginxServer.h"
+#include "platform/core/MonoBehaviour.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/web/WebRequestPump.h"
@@ -68,6 +69,36 @@ TEST_F(SysHttpTest, QueuedRequestsGoOneAfterAnotherEachAfterThePreviousCallback)
   ASSERT_TRUE(StepUntil([&] { return events.size() == 3; }));
   EXPECT_EQ(events, (std::vector<std::string>{"0:body0:0", "1:body1:0", "2:body2:0"}));
   EXPECT_EQ(http->queued(), 0u);
+}
+
+// Stops the real loop after a bound of frames, so a broken test ends.
+class FrameLimit : public platform::MonoBehaviour {
+ public:
+  int frames = 0;
+  void Update() override {
+    if (++frames == 600) platform::Engine::Current()->RequestStop(1);
+  }
+};
+
+TEST_F(SysHttpTest, InTheRealLoopSequentialRequestsGoAtTheNetworkPaceNotOnePerFrame) {
+  crisp::testing::NginxServer nginx;
+  nginx.WriteFile("small.txt", "small");
+  SysHttp* http = SysHttp::Instance();
+  platform::GameObject::CreateWith<FrameLimit>("limit");
+  constexpr int Requests = 30;
+  std::vector<int> frames;
+  for (int i = 0; i < Requests; ++i) {
+    http->Get(nginx.Url("/small.txt?n=" + std::to_string(i)), [&](WebRequest& request) {
+      EXPECT_EQ(request.text(), "small");
+      frames.push_back(platform::Time::frameCount());
+      if (frames.size() == Requests) engine().RequestStop(0);
+    });
+  }
+  engine().SetTargetFrameRate(60);
+  EXPECT_EQ(engine().Run(), 0);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(Requests));
+  // One request per frame would need 30 frames; between frames they follow each other at once.
+  EXPECT_LT(frames.back() - frames.front(), Requests / 2);
 }
 
 TEST_F(SysHttpTest, FailuresAreLoggedAndTheQueueGoesOn) {

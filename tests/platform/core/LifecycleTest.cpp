@@ -178,7 +178,7 @@ TEST_P(LifecycleOrder, HooksRunInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, LifecycleOrder, ::testing::ValuesIn(kScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(LifecycleTest, EngineTeardownDestroysEverything) {
   GameObject::Create("a")->AddComponent<Recorder>();

@@ -55,7 +55,7 @@ TEST_P(RectCases, RectAndLocalPositionFollowAnchors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchors, RectCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(RectTransformTest, OffsetsSetOneCornerAndKeepTheOther) {
   RectTransform* r = Make("r", canvas);

@@ -91,7 +91,7 @@ class Puppy : public Dog {
 // Registered without a default constructor: no factory.
 class Cat : public Animal {
  public:
-  explicit Cat(int lives) : lives(lives) {}
+  explicit Cat(int lives_) : lives(lives_) {}
   int lives;
   static void RegisterType() { Reflect<Cat>("Cat").Base<Animal>().Field<&Cat::lives>("lives"); }
 };

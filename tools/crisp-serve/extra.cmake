@@ -1,0 +1,1 @@
+target_link_libraries(${APP_TARGET} PRIVATE cpp-httplib)
