@@ -1,8 +1,10 @@
 #include "Library/FrameworkTypes.h"
 
 #include "Bridge/BridgeTypes.h"
+#include "CrispRP/CrispTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/SysDebug.h"
+#include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -17,8 +19,9 @@ namespace crisp {
 void RegisterFrameworkTypes() {
   platform::RegisterCoreTypes();
   platform::RegisterAnimTypes();
-  platform::RegisterUITypes();
+  platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
+  RegisterAssetServiceTypes();
   RegisterTickTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();
@@ -26,6 +29,7 @@ void RegisterFrameworkTypes() {
   RegisterNetTypes();
   RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
+  RegisterCrispRPTypes();  // the render pipeline and, through it, the rendering components
 }
 
 }  // namespace crisp
