@@ -11,7 +11,8 @@ if(CRISP_BUILD_FUZZ)
     message(FATAL_ERROR "The fuzz build needs clang (libFuzzer): configure with CXX=clang++")
   endif()
   # Coverage feedback from the framework itself, not only from the target files.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link
+                      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/support/coverage-ignorelist.txt)
   add_custom_target(fuzz_targets)
 elseif(CRISP_BUILD_TESTS AND NOT CRISP_ONLY_THREADED_TESTS)
   enable_testing()
