@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: bootstrap configure build demo test test-asan test-tsan bench clean
+.PHONY: bootstrap configure build demo test test-asan test-tsan fuzz bench clean
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -31,5 +31,11 @@ test-asan:
 test-tsan:
 	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRISP_ONLY_THREADED_TESTS=ON"
 
+# Every fuzz target (fuzz/*.cpp) built with clang and run for FUZZ_SECONDS each (scripts/fuzz.sh).
+FUZZ_SECONDS ?= 180
+fuzz: bootstrap
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
 	rm -rf build build-asan build-tsan build-release build*.configure.log
+	rm -rf build-fuzz

@@ -68,7 +68,10 @@ bool IsDecimalText(const std::string& text) {
 
 Decimal::Number ParseDecimal(const std::string& text) {
   if (!IsDecimalText(text)) throw std::runtime_error("Not a decimal number: \"" + text + "\"");
-  return Decimal::Number(text);
+  Decimal::Number value(text);
+  // An exponent beyond the number type's range reads as infinity, which is no decimal.
+  if (!boost::multiprecision::isfinite(value)) throw std::runtime_error("Decimal number out of range: \"" + text + "\"");
+  return value;
 }
 
 }  // namespace
@@ -78,6 +81,9 @@ Decimal::Decimal(const std::string& text) : value_(ParseDecimal(text)) {}
 // Scientific text carries every stored digit; it is rewritten in plain notation.
 std::string Decimal::ToString() const {
   if (value_.is_zero()) return "0";
+  // Arithmetic can still make these (a division by zero); they have no digits to rewrite.
+  if (boost::multiprecision::isnan(value_)) return "NaN";
+  if (boost::multiprecision::isinf(value_)) return value_ < 0 ? "-Infinity" : "Infinity";
   std::string scientific = value_.str(0, std::ios_base::scientific);
   bool negative = scientific.front() == '-';
   size_t exponentAt = scientific.find('e');

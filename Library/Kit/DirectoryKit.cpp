@@ -18,6 +18,17 @@ bool IsDirectory(const std::string& path) {
   return fs::is_directory(path, ignored);
 }
 
+// Whether `inner` is `outer` or lies below it, comparing the absolute forms of both paths.
+bool IsWithin(const std::string& inner, const std::string& outer) {
+  std::error_code failed;
+  const fs::path a = fs::weakly_canonical(fs::absolute(inner, failed), failed);
+  const fs::path b = fs::weakly_canonical(fs::absolute(outer, failed), failed);
+  if (failed) return false;
+  auto [stop, _] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+  // A trailing separator leaves an empty last element, which every path contains.
+  return stop == b.end() || (std::next(stop) == b.end() && stop->empty());
+}
+
 }  // namespace
 
 void DirectoryKit::CreateDirectory(const std::string& dir) {
@@ -61,6 +72,16 @@ void DirectoryKit::Move(const std::string& from, const std::string& to) {
   // Deleting `to` first would delete the source when both name one directory: it is in place.
   std::error_code unrelated;
   if (fs::equivalent(from, to, unrelated)) return;
+  // Nothing is deleted unless the move can happen: without a source, `to` would simply be lost,
+  // and with one inside the other, deleting either side takes the other with it.
+  if (!IsDirectory(from)) {
+    platform::Debug::LogError("Could not move " + from + " to " + to + ": " + from + " is not a directory");
+    return;
+  }
+  if (IsWithin(to, from) || IsWithin(from, to)) {
+    platform::Debug::LogError("Could not move " + from + " to " + to + ": one lies inside the other");
+    return;
+  }
   if (IsDirectory(to)) Delete(to, true);
   if (!Copy(from, to, true)) return;
   if (IsDirectory(from)) Delete(from, true);

@@ -23,7 +23,8 @@ class DirectoryKit {
   static bool Copy(const std::string& from, const std::string& to, bool over);
 
   // Replaces `to` with a copy of `from`, then deletes `from` — only once the copy is complete,
-  // so a failed copy loses nothing.
+  // so a failed copy loses nothing. Deletes nothing (logged at level Error) when `from` is not a
+  // directory or when one of the two lies inside the other.
   static void Move(const std::string& from, const std::string& to);
 
   // Sum of the lengths of all files below `path`; 0 if it does not exist.

@@ -163,15 +163,34 @@ std::string ToWellFormedUtf8(std::string_view s) {
   return out;
 }
 
+// Whether `s` is a whole number of UTF-32 little-endian units, each a Unicode scalar value.
+bool IsUtf32LittleEndian(std::string_view s) {
+  if (s.size() % 4 != 0) return false;
+  for (std::size_t i = 0; i < s.size(); i += 4) {
+    const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[i + k])); };
+    const std::uint32_t unit = b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+    if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 std::string Decode(std::span<const std::uint8_t> bytes, TextEncoding fallback) {
   std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   TextEncoding encoding = fallback;
+  bool marked = false;
   for (const Mark& mark : Marks) {
     if (raw.starts_with(mark.bytes)) {
       encoding = mark.encoding;
       raw.remove_prefix(mark.bytes.size());
+      marked = true;
       break;
     }
+  }
+  // UTF-16 text that begins with U+0000 starts with the bytes of the UTF-32 mark. When the rest
+  // is no UTF-32 text, it is that UTF-16 text, the two zero bytes being its first character.
+  if (marked && encoding == TextEncoding::UTF32 && !IsUtf32LittleEndian(raw)) {
+    encoding = TextEncoding::Unicode;
+    raw = std::string_view(reinterpret_cast<const char*>(bytes.data()) + 2, bytes.size() - 2);
   }
   if (IsUtf8(encoding)) return ToWellFormedUtf8(raw);
   return Convert(raw, IconvName(encoding), "UTF-8");

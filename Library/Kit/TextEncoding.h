@@ -30,7 +30,10 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 std::string ToWellFormedUtf8(std::string_view s);
 
 // The file's bytes as UTF-8 text: a byte-order mark decides the encoding and is dropped, else
-// `fallback` applies. Ill-formed UTF-8 becomes U+FFFD.
+// `fallback` applies. Ill-formed UTF-8 becomes U+FFFD. Bytes that begin like the UTF-32 mark but
+// do not continue as UTF-32 are read as UTF-16 little-endian whose first character is U+0000
+// (what Encode writes for such a text); only UTF-16 texts whose every other character after that
+// is U+0000 to U+0010 also read as UTF-32, and come back as that.
 std::string Decode(std::span<const std::uint8_t> bytes, TextEncoding fallback = TextEncoding::UTF8);
 
 // The bytes of a file holding `text` in `encoding`, byte-order mark first where it has one.

@@ -15,15 +15,23 @@ std::int32_t LittleEndian32(const std::uint8_t* b) {
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
+// Checked before the storage is made, so that a negative size cannot become a huge allocation.
+int PositiveSize(int size) {
+  if (size <= 0) throw std::invalid_argument("CCircleBuffer size must be positive");
+  return size;
+}
+
 }  // namespace
 
-CCircleBuffer::CCircleBuffer(int size) : capacity(size), remain(size), array(static_cast<std::size_t>(size)) {
-  if (size <= 0) throw std::invalid_argument("CCircleBuffer size must be positive");
+CCircleBuffer::CCircleBuffer(int size)
+    : capacity(PositiveSize(size)), remain(size), array(static_cast<std::size_t>(size)) {
   (void)bytes8;  // the second scratch array of the record; no operation here needs it
 }
 
 void CCircleBuffer::Write(const std::uint8_t* buffer, int count) {
   if (count < 0 || remain < count) throw std::runtime_error("Buffer not enough to write");
+  // No bytes may come with no buffer at all (an empty vector's data()); memcpy must not see it.
+  if (count == 0) return;
   remain -= count;
   if (end >= start && capacity - end < count) {
     int tail = capacity - end;
@@ -38,6 +46,7 @@ void CCircleBuffer::Write(const std::uint8_t* buffer, int count) {
 }
 
 void CCircleBuffer::CopyOut(std::uint8_t* buffer, int count) const {
+  if (count == 0) return;
   int tail = capacity - start;
   if (tail < count) {
     std::memcpy(buffer, array.data() + start, static_cast<std::size_t>(tail));

@@ -2,7 +2,8 @@
 // by a 4-byte little-endian signed length.
 //
 // Thread: not synchronised; one thread writes and reads.
-// Failures are thrown as std::runtime_error with the texts below; a failing call changes nothing.
+// Failures of the calls are thrown as std::runtime_error with the texts below; a failing call
+// changes nothing. Counts of 0 are allowed with any pointer, null included.
 // A length prefix that can never make a complete packet (negative, or above capacity - 4) makes
 // every Peek fail until Clear: the stream is unusable and its owner should drop the connection.
 #pragma once
@@ -16,6 +17,7 @@ namespace crisp {
 
 class CCircleBuffer {
  public:
+  // Throws std::invalid_argument (allocating nothing) when size is not positive.
   explicit CCircleBuffer(int size);
 
   // Appends buffer[0..count). Throws "Buffer not enough to write" when fewer than count bytes

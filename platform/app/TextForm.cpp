@@ -31,7 +31,11 @@ template <typename F>
 bool Parse(std::string_view text, F& value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    // from_chars takes a '-' of its own: "+-5" would read as -5.
+    if (!text.empty() && text.front() == '-') return false;
+  }
   if (text.empty()) return false;
   F parsed{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);

@@ -1,5 +1,8 @@
 #include "platform/assets/ObjectDocument.h"
 
+#include <cmath>
+#include <limits>
+
 #include <unordered_map>
 #include <vector>
 
@@ -25,19 +28,26 @@ namespace {
 
 // ---- small readers ----
 
+// A number that fits a float; a larger one would become infinity (and be written back as null).
+bool ReadFloat(const json& j, float& out) {
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadFloats(const json& j, const char* const* names, float* out, int n) {
   if (j.is_array()) {
     if (int(j.size()) != n) return false;
     for (int i = 0; i < n; ++i) {
-      if (!j[size_t(i)].is_number()) return false;
-      out[i] = j[size_t(i)].get<float>();
+      if (!j[size_t(i)].is_number() || !ReadFloat(j[size_t(i)], out[i])) return false;
     }
     return true;
   }
   if (!j.is_object()) return false;
   for (int i = 0; i < n; ++i) {
     auto it = j.find(names[i]);
-    if (it != j.end() && it->is_number()) out[i] = it->get<float>();
+    if (it != j.end() && it->is_number() && !ReadFloat(*it, out[i])) return false;
   }
   return true;
 }

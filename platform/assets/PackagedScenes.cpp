@@ -10,6 +10,7 @@
 #include "platform/assets/ContentPath.h"
 #include "platform/assets/ObjectDocument.h"
 #include "platform/log/Debug.h"
+#include "platform/serialize/JsonDocument.h"
 
 namespace crisp::platform {
 
@@ -31,9 +32,9 @@ void PackagedScenes::Populate(std::string_view sceneName, Scene& scene) {
   std::ifstream in(File(sceneName), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-  std::string error = "not valid JSON";
-  if (document.is_discarded() || !ObjectDocument::ReadScene(document, scene, &error))
+  std::string error;
+  std::optional<nlohmann::json> document = ParseJson(text.str(), &error);
+  if (!document || !ObjectDocument::ReadScene(*document, scene, &error))
     Debug::LogError("Scene '" + std::string(sceneName) + "' could not be read: " + error);
 }
 

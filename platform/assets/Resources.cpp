@@ -16,6 +16,7 @@
 #include "platform/core/WeakRef.h"
 #include "platform/log/Debug.h"
 #include "platform/reflect/ObjectRef.h"
+#include "platform/serialize/JsonDocument.h"
 
 namespace crisp::platform {
 
@@ -51,12 +52,12 @@ Object* LoadFromFiles(const std::string& path) {
   const std::string base = Resources::root() + "/" + path;
   std::string bytes;
   if (ReadFile(base + ".json", bytes)) {
-    nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
-    std::string error = "not valid JSON";
+    std::string error;
+    std::optional<nlohmann::json> document = ParseJson(bytes, &error);
     Object* result = nullptr;
-    if (!document.is_discarded()) {
-      result = ObjectDocument::IsSettingsAsset(document) ? ObjectDocument::ReadSettingsAsset(document, &error)
-                                                         : ObjectDocument::ReadTemplate(document, &error);
+    if (document) {
+      result = ObjectDocument::IsSettingsAsset(*document) ? ObjectDocument::ReadSettingsAsset(*document, &error)
+                                                          : ObjectDocument::ReadTemplate(*document, &error);
     }
     if (!result) Debug::LogError("Resources: '" + path + "' could not be loaded: " + error);
     return result;

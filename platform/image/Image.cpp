@@ -35,6 +35,12 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
     };
     if (bytes.empty()) return fail("no image bytes");
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("image larger than 2 GiB");
+    // stb reads many more formats than the two we take; its rarer readers (PNM among them) crash
+    // on forged headers, so only PNG and JPEG signatures reach it.
+    constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool isPng = bytes.size() >= sizeof png && std::equal(png, png + sizeof png, bytes.begin());
+    const bool isJpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    if (!isPng && !isJpeg) return fail("not a decodable image: neither a PNG nor a JPEG signature");
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     // Read the header first: the size fields are outside input and decide the allocation.

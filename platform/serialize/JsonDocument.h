@@ -1,7 +1,10 @@
 #pragma once
 
-// Reading JSON texts that come from outside (host messages, server answers): parse with the
-// failure reported, look a member up, read a member as a 64-bit integer or as text.
+// Reading JSON texts that come from outside (host messages, server answers, scenes, templates,
+// settings, records): parse with the failure reported, look a member up, read a member as a 64-bit
+// integer or as text.
+// Every document read here is at most JsonMaxDepth arrays and objects deep, so that no later walk
+// over it (writing it as text, filling records, building objects) can run out of stack.
 // Thread: any; nothing here touches shared state.
 
 #include <cstdint>
@@ -13,8 +16,16 @@
 
 namespace crisp::platform {
 
-// The parsed document; none when `text` is not JSON, with the parser's reason in `error`.
+// How many arrays and objects may enclose one another: `[]` is 1 deep, `[[1]]` 2.
+inline constexpr int JsonMaxDepth = 1000;
+
+// The parsed document; none when `text` is not JSON, nests deeper than JsonMaxDepth or holds a
+// number out of range (`1e400`), with the reason in `error`. Never throws for bad text.
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error = nullptr);
+
+// Why `text` nests deeper than JsonMaxDepth, or none when it does not. Linear in the text and
+// needs no parse; strings (and their escapes) are skipped.
+std::optional<std::string> JsonTooDeep(std::string_view text);
 
 // The member `key` of an object; none when `value` is not an object or has no such member. The
 // pointer lives as long as `value`.
@@ -25,6 +36,8 @@ const nlohmann::json* JsonMember(const nlohmann::json& value, std::string_view k
 std::optional<std::int64_t> JsonAsInt64(const nlohmann::json& value);
 
 // A text's contents; any other value as its compact JSON text ("12", "true", "null", "{...}").
-std::string JsonAsText(const nlohmann::json& value);
+// A value nested deeper than JsonMaxDepth (only code can build one) gives the empty text, with
+// the reason in `error`.
+std::string JsonAsText(const nlohmann::json& value, std::string* error = nullptr);
 
 }  // namespace crisp::platform

@@ -10,6 +10,7 @@
 #include "platform/reflect/Member.h"
 #include "platform/reflect/Value.h"
 #include "platform/reflect/ValueShape.h"
+#include "platform/serialize/JsonDocument.h"
 
 namespace crisp::platform {
 
@@ -18,8 +19,10 @@ namespace {
 using ordered_json = nlohmann::ordered_json;
 
 // Self-referential records (a list of its own type) nest as deep as the data goes; deeper than
-// this, the writer and the reader stop descending instead of exhausting the stack.
-constexpr int kMaxDepth = 200;
+// this, the writer and the reader stop descending instead of exhausting the stack. A list or
+// record value at depth d is an array or object d + 2 levels deep in the document, so what is
+// written never nests deeper than a document may when it is read back.
+constexpr int kMaxDepth = JsonMaxDepth - 1;
 
 bool IsWritten(const BoundField& f) { return f->IsPublic() && !f->IsStatic() && !f->IsProperty(); }
 
@@ -248,18 +251,13 @@ bool RecordFromJsonValue(const ordered_json& value, void* record, const Type& ty
 }
 
 bool RecordFromJson(std::string_view text, void* record, const Type& type, std::string* error) {
-  nlohmann::json parsed;
-  try {
-    parsed = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error != nullptr) *error = e.what();
+  std::optional<nlohmann::json> parsed = ParseJson(text, error);
+  if (!parsed) return false;
+  if (!parsed->is_object()) {
+    if (error != nullptr) *error = fmt::format("expected a JSON object, got {}", parsed->type_name());
     return false;
   }
-  if (!parsed.is_object()) {
-    if (error != nullptr) *error = fmt::format("expected a JSON object, got {}", parsed.type_name());
-    return false;
-  }
-  RecordFromJsonAt(parsed, record, type, 0);
+  RecordFromJsonAt(*parsed, record, type, 0);
   return true;
 }
 

@@ -33,8 +33,8 @@ std::string RecordToJson(void* record, const Type& type);
 // Fills `record` from a JSON object; false (record untouched) when `value` is not an object.
 bool RecordFromJsonValue(const nlohmann::json& value, void* record, const Type& type);
 bool RecordFromJsonValue(const nlohmann::ordered_json& value, void* record, const Type& type);
-// Parses `text` and fills `record`; false with a reason in `error` when the text is not a JSON
-// object.
+// Parses `text` and fills `record`; false (record untouched) with a reason in `error` when the
+// text is not a JSON object, nests deeper than JsonMaxDepth or holds a number out of range.
 bool RecordFromJson(std::string_view text, void* record, const Type& type, std::string* error = nullptr);
 
 // The registered type of T; throws ReflectionError when T is not registered (a caller's bug).

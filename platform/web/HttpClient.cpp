@@ -1,9 +1,12 @@
 #include "platform/web/HttpClient.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace crisp::platform {
@@ -17,6 +20,25 @@ constexpr const char* TimedOutText = "The operation has timed out.";
 std::chrono::system_clock::time_point RemoteTimeOrNow(curl_off_t fileTime) {
   if (fileTime < 0) return std::chrono::system_clock::now();
   return std::chrono::system_clock::from_time_t(static_cast<std::time_t>(fileTime));
+}
+
+// libcurl can only fail to make a handle when memory or its global set-up fails; that is a
+// failed request like any other here.
+HttpResult<curl::EasyHandle> NewEasy(const std::string& url, char* errorBuffer) {
+  try {
+    return curl::NewEasy(url, errorBuffer);
+  } catch (const std::exception& failure) {
+    return HttpFailure{failure.what()};
+  }
+}
+
+// The value of header line `line` if it is the header `lowerName`, else none.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view lowerName) {
+  if (line.size() <= lowerName.size() || line[lowerName.size()] != ':') return std::nullopt;
+  for (std::size_t i = 0; i < lowerName.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != lowerName[i]) return std::nullopt;
+  }
+  return line.substr(lowerName.size() + 1);
 }
 
 }  // namespace
@@ -34,8 +56,21 @@ struct HttpResponseStream::Transfer {
   bool finished = false;
   CURLcode result = CURLE_OK;
   std::chrono::milliseconds timeout{0};
+  // The Content-Range of the last answer (a redirect's headers come first and are replaced).
+  std::optional<ContentRange> range;
 
   std::size_t Available() const { return pending.size() - readPos; }
+
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* self = static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+      self->range.reset();
+    } else if (auto value = HeaderValue(line, "content-range")) {
+      self->range = ParseContentRange(*value);
+    }
+    return size * count;
+  }
 
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
     auto* self = static_cast<Transfer*>(user);
@@ -74,19 +109,19 @@ struct HttpResponseStream::Transfer {
     }
   }
 
-  void ThrowIfFailed() const {
-    if (finished && result != CURLE_OK) throw HttpError(curl::ErrorText(result, errorBuffer));
-  }
+  bool Failed() const { return finished && result != CURLE_OK; }
+  HttpFailure Failure() const { return HttpFailure{curl::ErrorText(result, errorBuffer)}; }
 };
 
 HttpResponseStream::HttpResponseStream(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {
   curl_easy_getinfo(transfer_->easy.get(), CURLINFO_RESPONSE_CODE, &statusCode_);
+  range_ = transfer_->range;
 }
 
 HttpResponseStream::~HttpResponseStream() { Close(); }
 
-std::size_t HttpResponseStream::Read(std::byte* buffer, std::size_t capacity) {
-  if (!transfer_) throw HttpError("The response stream is closed.");
+HttpResult<std::size_t> HttpResponseStream::Read(std::byte* buffer, std::size_t capacity) {
+  if (!transfer_) return HttpFailure{"The response stream is closed."};
   Transfer& t = *transfer_;
   auto lastProgress = Clock::now();
   while (t.Available() < capacity && !t.finished && !t.paused) {
@@ -95,13 +130,13 @@ std::size_t HttpResponseStream::Read(std::byte* buffer, std::size_t capacity) {
     if (t.received != before) {
       lastProgress = Clock::now();
     } else if (Clock::now() - lastProgress > t.timeout) {
-      throw HttpError(TimedOutText);
+      return HttpFailure{TimedOutText};
     }
   }
   std::size_t count = std::min(capacity, t.Available());
   if (count == 0) {
-    t.ThrowIfFailed();
-    return 0;
+    if (t.Failed()) return t.Failure();
+    return std::size_t{0};
   }
   std::memcpy(buffer, t.pending.data() + t.readPos, count);
   t.readPos += count;
@@ -122,16 +157,17 @@ void HttpResponseStream::Close() {
   transfer_.reset();
 }
 
-HttpHeadResult HttpClient::Head(const std::string& url, std::chrono::milliseconds timeout) {
+HttpResult<HttpHeadResult> HttpClient::Head(const std::string& url, std::chrono::milliseconds timeout) {
   char errorBuffer[CURL_ERROR_SIZE];
-  curl::EasyHandle easy = curl::NewEasy(url, errorBuffer);
-  CURL* e = easy.get();
+  HttpResult<curl::EasyHandle> easy = NewEasy(url, errorBuffer);
+  if (!easy) return HttpFailure{easy.error()};
+  CURL* e = easy->get();
   curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(e, CURLOPT_FILETIME, 1L);
   curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   CURLcode code = curl_easy_perform(e);
-  if (code != CURLE_OK) throw HttpError(curl::ErrorText(code, errorBuffer));
+  if (code != CURLE_OK) return HttpFailure{curl::ErrorText(code, errorBuffer)};
 
   HttpHeadResult head;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &head.statusCode);
@@ -144,40 +180,48 @@ HttpHeadResult HttpClient::Head(const std::string& url, std::chrono::millisecond
   return head;
 }
 
-std::unique_ptr<HttpResponseStream> HttpClient::GetRange(const std::string& url, std::int64_t from, std::int64_t to,
-                                                         std::chrono::milliseconds timeout, std::size_t bufferLimit) {
+HttpResult<std::unique_ptr<HttpResponseStream>> HttpClient::GetRange(const std::string& url, std::int64_t from,
+                                                                     std::int64_t to, std::chrono::milliseconds timeout,
+                                                                     std::size_t bufferLimit,
+                                                                     HttpMinimumRate minimumRate) {
   if (from < 0 || to < from) {
-    throw HttpError("The byte range " + std::to_string(from) + "-" + std::to_string(to) + " is invalid.");
+    return HttpFailure{"The byte range " + std::to_string(from) + "-" + std::to_string(to) + " is invalid."};
   }
   auto transfer = std::make_unique<HttpResponseStream::Transfer>();
   HttpResponseStream::Transfer& t = *transfer;
   t.limit = std::max<std::size_t>(bufferLimit, 1);
   t.timeout = timeout;
-  t.easy = curl::NewEasy(url, t.errorBuffer);
+  HttpResult<curl::EasyHandle> easy = NewEasy(url, t.errorBuffer);
+  if (!easy) return HttpFailure{easy.error()};
+  t.easy = std::move(easy).value();
   CURL* e = t.easy.get();
   std::string range = std::to_string(from) + "-" + std::to_string(to);
   curl_easy_setopt(e, CURLOPT_RANGE, range.c_str());
   curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, minimumRate.bytesPerSecond);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(minimumRate.window.count()));
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpResponseStream::Transfer::OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpResponseStream::Transfer::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   t.multi.reset(curl_multi_init());
-  if (!t.multi) throw HttpError("libcurl could not create a transfer");
+  if (!t.multi) return HttpFailure{"libcurl could not create a transfer"};
   curl_multi_add_handle(t.multi.get(), e);
 
   auto deadline = Clock::now() + timeout;
   while (!t.bodyStarted && !t.finished) {
     if (Clock::now() > deadline) {
       curl_multi_remove_handle(t.multi.get(), e);
-      throw HttpError(TimedOutText);
+      return HttpFailure{TimedOutText};
     }
     t.Step(std::chrono::milliseconds(100));
   }
   // A failure after the first body bytes is reported by Read, once those bytes are consumed.
-  if (t.finished && t.result != CURLE_OK && !t.bodyStarted) {
-    std::string message = curl::ErrorText(t.result, t.errorBuffer);
+  if (t.Failed() && !t.bodyStarted) {
+    HttpFailure failure = t.Failure();
     curl_multi_remove_handle(t.multi.get(), e);
-    throw HttpError(message);
+    return failure;
   }
   return std::unique_ptr<HttpResponseStream>(new HttpResponseStream(std::move(transfer)));
 }

@@ -80,6 +80,27 @@ TEST_F(DirectoryKitTest, FailedFilesDoNotStopTheCopyAndMoveKeepsTheSource) {
   EXPECT_EQ(Read("src/sub/b.txt"), "bb");
 }
 
+TEST_F(DirectoryKitTest, MoveDeletesNothingUnlessItCanHappen) {
+  testing::WriteFileBytes(Make("dst/keep.txt"), ToBytes("kept"));
+  struct Case {
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"missing", "dst"},        // no source: the destination must survive
+      {"src/a.txt", "dst"},      // a file is no directory to move
+      {"src", "src/sub/inner"},  // the destination inside the source
+      {"src/sub", "src/"},       // the source inside the destination
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    DirectoryKit::Move(dir / c.from, dir / c.to);
+    EXPECT_EQ(log.Texts(platform::LogType::Error).size(), 1u) << c.from << " -> " << c.to;
+    EXPECT_EQ(Read("dst/keep.txt"), "kept") << c.from << " -> " << c.to;
+    EXPECT_EQ(DirectoryKit::GetDirectorySize(dir / "src"), 6) << c.from << " -> " << c.to;
+  }
+  EXPECT_FALSE(fs::exists(dir / "src/sub/inner"));
+}
+
 TEST_F(DirectoryKitTest, AMissingSourceIsLoggedAsError) {
   LogCapture log;
   EXPECT_FALSE(DirectoryKit::Copy(dir / "missing", dir / "dst", true));

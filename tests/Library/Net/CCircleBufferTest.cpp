@@ -86,6 +86,16 @@ TEST(CCircleBuffer, FailedCallsChangeNothing) {
   EXPECT_EQ(Read(ring, 6), Sequence(6, 0));
 }
 
+TEST(CCircleBuffer, EmptyCallsAndBadSizes) {
+  CCircleBuffer ring(4);
+  ring.Write(Bytes{}, 0);  // an empty vector hands over a null pointer
+  ring.Write(nullptr, 0);
+  ring.Read(nullptr, 0);
+  EXPECT_TRUE(ring.Copy(nullptr, 0));
+  EXPECT_EQ(ring.Count(), 0);
+  for (int size : {0, -1, -2147483647 - 1}) EXPECT_THROW(CCircleBuffer{size}, std::invalid_argument) << size;
+}
+
 TEST(CCircleBuffer, IntegersAreLittleEndianAndSigned) {
   CCircleBuffer ring(8);
   Write(ring, {0xFE, 0xFF, 0xFF, 0xFF, 0x34, 0x12});

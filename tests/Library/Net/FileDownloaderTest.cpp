@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace crisp {
@@ -222,16 +223,125 @@ TEST(FileDownloader, WithoutLastModifiedEveryCopyIsOutdated) {
   EXPECT_EQ(log.Texts(), std::vector<std::string>{"Local file is outdated, deleting "});
 }
 
-TEST(FileDownloader, WithoutContentLengthTheRangedGetFails) {
+TEST(FileDownloader, WithoutContentLengthNothingIsAskedForAndNothingDeleted) {
   FileServerOptions options;
   options.contentLength = false;
   EmbeddedHttpServer server(ServeFile(Pattern(100), options));
   TempDir temp;
-  FileDownloader downloader = FileDownloader::Get(server.Url("/f"), temp / "f");
-  EXPECT_FALSE(downloader.StartDownload());
-  EXPECT_EQ(downloader.error(), "The byte range 0--2 is invalid.");
-  EXPECT_FALSE(downloader.done());
+  for (bool outdated : {false, true}) {
+    // A complete current copy, and a stale one: neither may be lost to an unknown length.
+    std::string local = temp / "f";
+    WriteFile(local, Pattern(100));
+    if (outdated) SetWriteTime(local, std::chrono::system_clock::from_time_t(0));
+    FileDownloader downloader = FileDownloader::Get(server.Url("/f"), local);
+    EXPECT_FALSE(downloader.StartDownload());
+    EXPECT_NE(downloader.error().find("Content-Length"), std::string::npos) << downloader.error();
+    EXPECT_FALSE(downloader.done());
+    EXPECT_EQ(ReadFile(local), Pattern(100)) << "outdated " << outdated;
+  }
   EXPECT_TRUE(Ranges(server).empty());
+}
+
+// HEAD answers honestly (length, Last-Modified); the GET answer is whatever `answer` makes of the
+// Range header's first byte.
+EmbeddedHttpServer::Handler LyingAboutTheBody(std::size_t length, std::function<std::string(std::size_t)> answer) {
+  return [=](const EmbeddedHttpServer::Request& request, EmbeddedHttpServer::Connection& connection) {
+    std::string headers = "Last-Modified: Tue, 02 Mar 2021 10:00:00 GMT\r\n";
+    if (request.method == "HEAD") {
+      connection.Write("HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(length) + "\r\n\r\n");
+      return;
+    }
+    std::string range = request.Header("range");
+    connection.Write(answer(range.empty() ? 0 : std::stoul(range.substr(6))));
+  };
+}
+
+std::string Partial(std::string_view contentRange, std::string_view body) {
+  return EmbeddedHttpServer::Response("206 Partial Content", "Content-Range: " + std::string(contentRange) + "\r\n", body);
+}
+
+TEST(FileDownloader, ARangeAnswerForOtherBytesIsRefusedWithoutWriting) {
+  const std::string content = Pattern(1000);
+  const std::string prefix = content.substr(0, 400);
+  struct Case {
+    const char* what;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"starts at 0", Partial("bytes 0-599/1000", content.substr(0, 600))},
+      {"starts late", Partial("bytes 500-999/1000", content.substr(500))},
+      {"ends early", Partial("bytes 400-899/1000", content.substr(400, 500))},
+      {"other total", Partial("bytes 400-999/2000", content.substr(400))},
+      {"garbled range", Partial("bytes 400-abc/1000", content.substr(400))},
+      {"no range", EmbeddedHttpServer::Response("206 Partial Content", "", content.substr(400))},
+  };
+  for (const Case& c : cases) {
+    EmbeddedHttpServer server(LyingAboutTheBody(1000, [&](std::size_t) { return c.answer; }));
+    TempDir temp;
+    std::string local = temp / "f";
+    WriteFile(local, prefix);
+    FileDownloader downloader = FileDownloader::Get(server.Url("/f"), local);
+    EXPECT_FALSE(downloader.StartDownload()) << c.what;
+    EXPECT_FALSE(downloader.done()) << c.what;
+    EXPECT_NE(downloader.error(), "") << c.what;
+    EXPECT_EQ(ReadFile(local), prefix) << c.what;
+  }
+}
+
+TEST(FileDownloader, ARangeAnswerHoldingTheWholeFileRewritesTheCopy) {
+  const std::string content = Pattern(1000);
+  EmbeddedHttpServer server(LyingAboutTheBody(1000, [&](std::size_t) { return Partial("bytes 0-999/1000", content); }));
+  TempDir temp;
+  std::string local = temp / "f";
+  WriteFile(local, std::string(400, 'z'));
+  FileDownloader downloader = FileDownloader::Get(server.Url("/f"), local);
+  EXPECT_TRUE(downloader.StartDownload());
+  EXPECT_EQ(downloader.error(), "");
+  EXPECT_EQ(ReadFile(local), content);
+}
+
+TEST(FileDownloader, ATransferOfOtherThanTheHeadLengthIsAFailedTransfer) {
+  const std::string content = Pattern(1000);
+  struct Case {
+    const char* what;
+    std::string body;  // a whole, properly ended answer of this many bytes
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"fewer bytes", content.substr(0, 700), content.substr(0, 700)},
+      {"more bytes", content + "trailing", ""},
+  };
+  for (const Case& c : cases) {
+    EmbeddedHttpServer server(LyingAboutTheBody(1000, [&](std::size_t) {
+      return EmbeddedHttpServer::Response("200 OK", "", c.body);
+    }));
+    TempDir temp;
+    std::string local = temp / "f";
+    FileDownloader downloader = FileDownloader::Get(server.Url("/f"), local);
+    EXPECT_TRUE(downloader.StartDownload()) << c.what;
+    EXPECT_TRUE(downloader.done()) << c.what;
+    EXPECT_NE(downloader.error(), "") << c.what;
+    EXPECT_EQ(ReadFile(local), c.kept) << c.what;
+  }
+}
+
+TEST(FileDownloader, AShortTransferIsResumedByTheNextCall) {
+  const std::string content = Pattern(1000);
+  std::atomic<int> gets = 0;
+  EmbeddedHttpServer server(LyingAboutTheBody(1000, [&](std::size_t from) {
+    if (gets++ == 0) return EmbeddedHttpServer::Response("200 OK", "", content.substr(0, 300));
+    return Partial("bytes " + std::to_string(from) + "-999/1000", content.substr(from));
+  }));
+  TempDir temp;
+  std::string local = temp / "f";
+  FileDownloader first = FileDownloader::Get(server.Url("/f"), local);
+  EXPECT_TRUE(first.StartDownload());
+  EXPECT_EQ(first.error(), "The transfer of " + server.Url("/f") + " ended after 300 of 1000 bytes.");
+  FileDownloader second = FileDownloader::Get(server.Url("/f"), local);
+  EXPECT_TRUE(second.StartDownload());
+  EXPECT_EQ(second.error(), "");
+  EXPECT_EQ(ReadFile(local), content);
+  EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-999", "bytes=300-999"}));
 }
 
 TEST(FileDownloader, ServerIgnoringTheRangeRewritesTheWholeFile) {

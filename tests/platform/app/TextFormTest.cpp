@@ -13,7 +13,7 @@ TEST(TextFormTest, FixedTextAndParsingUseTheOneCulture) {
   EXPECT_EQ(f, 1.5f);
   EXPECT_TRUE(ParseFloat("+2E-3", f));
   EXPECT_FLOAT_EQ(f, 0.002f);
-  for (const char* bad : {"", "1,5", "abc", "1.5x", " "}) {
+  for (const char* bad : {"", "1,5", "abc", "1.5x", " ", "+-5", "+-.5e25"}) {
     f = 7;
     EXPECT_FALSE(ParseFloat(bad, f)) << bad;
     EXPECT_EQ(f, 7) << bad;

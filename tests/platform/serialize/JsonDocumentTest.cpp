@@ -49,6 +49,43 @@ TEST(JsonDocumentTest, Int64FromNumbersAndNumericTexts) {
   }
 }
 
+std::string Nested(int depth, std::string_view open = "[", std::string_view close = "]", std::string_view leaf = "") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += leaf;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST(JsonDocumentTest, NumbersOutOfRangeAreReportedNotThrown) {
+  for (const char* text : {"[1e400]", "-1e400", R"({"a":{"b":[0, 1E+999]}})"}) {
+    std::string error;
+    EXPECT_FALSE(ParseJson(text, &error).has_value()) << text;
+    EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+  }
+}
+
+TEST(JsonDocumentTest, DepthIsBoundedForParseAndText) {
+  std::string error;
+  auto deepest = ParseJson(Nested(JsonMaxDepth, "{\"a\":", "}", "1"), &error);
+  ASSERT_TRUE(deepest.has_value()) << error;
+  EXPECT_EQ(JsonAsText(*deepest).size(), static_cast<std::size_t>(JsonMaxDepth * 6 + 1));
+
+  for (const std::string& text : {Nested(JsonMaxDepth + 1), Nested(100000, "{\"a\":[", "]}", "1")}) {
+    error.clear();
+    EXPECT_FALSE(ParseJson(text, &error).has_value());
+    EXPECT_NE(error.find("deeper than 1000 levels"), std::string::npos) << error;
+  }
+  // Brackets inside texts, escaped quotes included, are not nesting.
+  EXPECT_TRUE(ParseJson("[\"" + Nested(5000) + "\\\"[[[\"]").has_value());
+
+  // Only code can build a deeper value; writing it as text refuses instead of overflowing.
+  nlohmann::json built = 1;
+  for (int i = 0; i < 20000; ++i) built = nlohmann::json::array({std::move(built)});
+  EXPECT_EQ(JsonAsText(built, &error), "");
+  EXPECT_NE(error.find("deeper than"), std::string::npos);
+}
+
 TEST(JsonDocumentTest, TextOfAnyMember) {
   EXPECT_EQ(JsonAsText(nlohmann::json::parse(R"("MsgOnPay")")), "MsgOnPay");
   EXPECT_EQ(JsonAsText(nlohmann::json::parse("12")), "12");

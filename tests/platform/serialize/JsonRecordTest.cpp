@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/reflect/Reflect.h"
+#include "platform/serialize/JsonDocument.h"
 #include "platform/serialize/JsonRecord.h"
 
 namespace crisp::platform {
@@ -184,16 +185,40 @@ TEST_F(JsonRecordTest, HooksRunBeforeWriteAndAfterRead) {
   EXPECT_EQ(fixed.inner.written, 1);
 }
 
-TEST_F(JsonRecordTest, DeepInputDoesNotExhaustTheStack) {
+std::string NestedTrees(int levels) {
   std::string text;
-  for (int i = 0; i < 100000; ++i) text += R"({"children":[)";
-  for (int i = 0; i < 100000; ++i) text += "]}";
-  std::optional<Tree> tree = FromJson<Tree>(text);
-  ASSERT_TRUE(tree.has_value());
+  for (int i = 0; i < levels; ++i) text += R"({"children":[)";
+  text += "{}";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text;
+}
+
+int Depth(const Tree& tree) {
   int depth = 0;
-  for (const Tree* t = &*tree; !t->children.empty(); t = &t->children[0]) ++depth;
-  EXPECT_LT(depth, 1000);
-  EXPECT_GT(depth, 10);
+  for (const Tree* t = &tree; !t->children.empty(); t = &t->children[0]) ++depth;
+  return depth;
+}
+
+TEST_F(JsonRecordTest, DeepInputIsRefusedWithAReasonAndWhatIsReadIsWrittenBack) {
+  std::string error;
+  EXPECT_FALSE(FromJson<Tree>(NestedTrees(100000), &error).has_value());
+  EXPECT_NE(error.find("deeper than"), std::string::npos) << error;
+
+  // The deepest document a reader accepts (each level an object and an array) reads in full, and
+  // its record writes back to the same text.
+  const int levels = (platform::JsonMaxDepth - 1) / 2;
+  std::optional<Tree> tree = FromJson<Tree>(NestedTrees(levels), &error);
+  ASSERT_TRUE(tree.has_value()) << error;
+  EXPECT_EQ(Depth(*tree), levels);
+  std::optional<Tree> again = FromJson<Tree>(ToJson(*tree), &error);
+  ASSERT_TRUE(again.has_value()) << error;
+  EXPECT_EQ(Depth(*again), levels);
+}
+
+TEST_F(JsonRecordTest, NumbersOutOfRangeAreAFailureNotAThrow) {
+  std::string error;
+  EXPECT_FALSE(FromJson<Record>(R"({"count":1e400})", &error).has_value());
+  EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
 }
 
 TEST_F(JsonRecordTest, InvalidUtf8IsWrittenWithReplacements) {
