@@ -3,6 +3,7 @@
 #include "Bridge/BridgeTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/SysDebug.h"
+#include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -17,8 +18,9 @@ namespace crisp {
 void RegisterFrameworkTypes() {
   platform::RegisterCoreTypes();
   platform::RegisterAnimTypes();
-  platform::RegisterUITypes();
+  platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
+  RegisterAssetServiceTypes();
   RegisterTickTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();

@@ -28,6 +28,7 @@ target_include_directories(crisp SYSTEM PUBLIC /usr/include/stb)
 target_link_libraries(crisp PUBLIC
   Threads::Threads fmt::fmt nlohmann_json::nlohmann_json LibLZMA::LibLZMA ZLIB::ZLIB
   OpenSSL::SSL OpenSSL::Crypto CURL::libcurl Boost::headers PkgConfig::LIBZIP stb ${CMAKE_DL_LIBS})
+target_link_libraries(crisp PUBLIC PkgConfig::SNDFILE)
 set_target_properties(crisp PROPERTIES OUTPUT_NAME crisp LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/crisp-extra.cmake)
   include(${PROJECT_SOURCE_DIR}/cmake/crisp-extra.cmake)

@@ -6,7 +6,7 @@ namespace crisp {
 
 void TweenColor::Awake() {
   Tween::Awake();
-  image = GetComponent<platform::Image>();
+  image = GetComponent<platform::ui::Image>();
 }
 
 void TweenColor::Start() {
@@ -19,7 +19,7 @@ void TweenColor::OnUpdate(float value) {
                            from.b + (to.b - from.b) * value, from.a + (to.a - from.a) * value});
 }
 
-platform::Image& TweenColor::RequireImage() const {
+platform::ui::Image& TweenColor::RequireImage() const {
   if (image == nullptr) throw std::logic_error("TweenColor on \"" + name() + "\" needs an Image");
   return *image;
 }

@@ -14,7 +14,7 @@ class TweenColor : public Tween {
 
   platform::Color from{0, 0, 0, 1};
   platform::Color to{0, 0, 0, 1};
-  platform::Image* image = nullptr;
+  platform::ui::Image* image = nullptr;
 
  protected:
   void Awake() override;
@@ -22,7 +22,7 @@ class TweenColor : public Tween {
   void OnUpdate(float value) override;
 
  private:
-  platform::Image& RequireImage() const;
+  platform::ui::Image& RequireImage() const;
 };
 
 }  // namespace crisp

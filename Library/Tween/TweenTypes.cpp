@@ -17,7 +17,7 @@ void RegisterTweenTypes() {
   registered = true;
   platform::RegisterCoreTypes();
   platform::RegisterAnimTypes();
-  platform::RegisterUITypes();
+  platform::ui::RegisterUITypes();
   // The settings only: the running state (elapsed, the step, the element found on creation) is
   // rebuilt by the lifecycle of every copy.
   platform::Reflect<Tween>("Tween")

@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/log/Debug.h"
 #include "platform/thread/MainThreadDispatcher.h"
 
@@ -25,6 +26,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(clock ? std::move(clock) :
   Expect(current_ == nullptr, "only one engine may exist at a time");
   current_ = this;
   Time::Reset();
+  Input::Reset();  // no keys or touches carried over from an earlier engine
   RegisterCoreTypes();
   startTime_ = lastFrameClock_ = clock_->Now();
   MainThreadDispatcher::Shared().CaptureMainThread();
@@ -87,6 +89,7 @@ void Engine::RunFrame(double unscaledDelta) {
   Time::time_ += Time::deltaTime_;
 
   routines_.BeginFrame(Time::frameCount_);
+  Input::BeginFrame();  // every reader sees one input state for the whole frame
   MainThreadDispatcher::Shared().Drain();
   if (!pendingLoads_.empty()) SceneManager::RunPendingLoads(*this);
   runner_.RunStarts();

@@ -4,7 +4,7 @@
 // destroys every scene object (OnDisable/OnDestroy run) and every adopted asset.
 //
 // One frame (Step):
-//   main-thread dispatcher drained, pending scene loads, Start of new behaviours, Update,
+//   input latched (Input::BeginFrame), main-thread dispatcher drained, pending scene loads, Start of new behaviours, Update,
 //   routines waiting for the next frame / seconds / custom waits / async operations, LateUpdate,
 //   the render hook, end-of-frame routines, deferred destruction, frame counter + 1.
 #pragma once

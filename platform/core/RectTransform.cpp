@@ -24,12 +24,14 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::Reposition() {
+  NoteChange();
   const Vector2 p = AnchorReference() + anchoredPosition_;
   localPosition_.x = p.x;
   localPosition_.y = p.y;
 }
 
 void RectTransform::RectChanged() {
+  NoteChange();
   for (Transform* child : children())
     if (RectTransform* rect = child->asRect()) {
       rect->Reposition();

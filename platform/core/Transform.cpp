@@ -18,10 +18,14 @@ float SafeDivide(float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; }
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
+  NoteChange();
   LocalPositionAssigned();
 }
 
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = Quaternion::Normalize(q); }
+void Transform::SetLocalRotation(Quaternion q) {
+  localRotation_ = Quaternion::Normalize(q);
+  NoteChange();
+}
 
 int Transform::GetSiblingIndex() const {
   const std::vector<Transform*>* siblings = nullptr;
@@ -40,6 +44,8 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  NoteChange();
+  ++hierarchyChangeCount_;
   if (parent_) {
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
@@ -164,6 +170,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
   }
   AttachTo(parent, -1);
+  NoteChange();
+  ++hierarchyChangeCount_;
 
   // Anchored UI rectangles re-derive their local position against the new parent first.
   ParentChanged();

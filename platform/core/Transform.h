@@ -5,6 +5,7 @@
 // under this transform changes.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,10 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    NoteChange();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -70,6 +74,12 @@ class Transform : public Component {
   // Turns by Euler degrees about the local axes.
   void Rotate(Vector3 degrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(degrees)); }
 
+  // Counts changes of placement or hierarchy of any transform, so caches of world placement (UI
+  // batches, hit rectangles) can tell in one comparison that nothing moved.
+  static std::uint64_t changeCount() { return changeCount_; }
+  static void NoteChange() { ++changeCount_; }
+  // Counts changes of parents and sibling order only (a subset of changeCount).
+  static std::uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
   // The UI rectangle kind of transform, or null.
   virtual RectTransform* asRect() { return nullptr; }
   bool isRect() const { return const_cast<Transform*>(this)->asRect() != nullptr; }
@@ -81,6 +91,8 @@ class Transform : public Component {
   virtual void ParentChanged() {}
 
  private:
+  static inline std::uint64_t changeCount_ = 0;
+  static inline std::uint64_t hierarchyChangeCount_ = 0;
   friend class GameObject;
   friend class Lifecycle;
   friend class RectTransform;

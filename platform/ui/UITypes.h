@@ -1,9 +1,9 @@
-// Registers the UI components (Graphic, Image) in the type registry, so that templates set their
-// values and clones copy them. Calling it again does nothing.
+// Registers the UI components in the type registry, so that templates set their values and clones
+// copy them. Calling it again does nothing.
 #pragma once
 
-namespace crisp::platform {
+namespace crisp::platform::ui {
 
 void RegisterUITypes();
 
-}  // namespace crisp::platform
+}  // namespace crisp::platform::ui

@@ -28,7 +28,7 @@ class TweenTemplateTest : public testing::EngineFixture {
 TEST_F(TweenTemplateTest, ClonesOfATemplateKeepTheTweenSettingsAndStartFresh) {
   GameObject* prefab = GameObject::CreateTemplate("Panel");
   prefab->AddComponent<platform::RectTransform>();
-  prefab->AddComponent<platform::Image>()->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+  prefab->AddComponent<platform::ui::Image>()->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
   auto* fade = prefab->AddComponent<TweenColor>();
   fade->from = Color(1, 1, 1, 0);
   fade->to = Color(1, 1, 1, 1);
@@ -50,7 +50,7 @@ TEST_F(TweenTemplateTest, ClonesOfATemplateKeepTheTweenSettingsAndStartFresh) {
   EXPECT_EQ(fadeCopy->tweenMode, TweenMode::Pinpong);
   EXPECT_FLOAT_EQ(fadeCopy->duration, 0.5f);
   EXPECT_EQ(fadeCopy->curve, fade->curve);
-  EXPECT_EQ(fadeCopy->image, window->GetComponent<platform::Image>());  // its own image, found on creation
+  EXPECT_EQ(fadeCopy->image, window->GetComponent<platform::ui::Image>());  // its own image, found on creation
   EXPECT_EQ(fadeCopy->image->color(), Color(1, 1, 1, 0));               // `from` shown on enabling
   EXPECT_FLOAT_EQ(slideCopy->delay, 0.25f);
   EXPECT_FALSE(slideCopy->ignoreTimeScale);

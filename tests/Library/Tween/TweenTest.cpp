@@ -31,7 +31,7 @@ class TweenTest : public testing::EngineFixture {
     GameObject* go = GameObject::Create("Element");
     go->SetActive(false);
     if (ui) go->AddComponent<RectTransform>();
-    if (withImage) go->AddComponent<platform::Image>();
+    if (withImage) go->AddComponent<platform::ui::Image>();
     T* tween = go->AddComponent<T>();
     configure(*tween);
     go->SetActive(true);

@@ -4,7 +4,7 @@
 
 #include "common/EngineFixture.h"
 
-namespace crisp::platform {
+namespace crisp::platform::ui {
 namespace {
 
 class GraphicTest : public testing::EngineFixture {};
@@ -26,4 +26,4 @@ TEST_F(GraphicTest, ImageColourDefaultsToWhiteAndChangesMarkTheVerticesDirty) {
 }
 
 }  // namespace
-}  // namespace crisp::platform
+}  // namespace crisp::platform::ui

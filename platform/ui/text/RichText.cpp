@@ -1,0 +1,227 @@
+#include "platform/ui/text/RichText.h"
+
+#include <charconv>
+
+namespace crisp::platform::ui {
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((cc & 0xC0) != 0x80) valid = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(length);
+  }
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t cp : text) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::optional<Color32> ParseColor(std::string_view t) {
+  if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front()) t = t.substr(1, t.size() - 2);
+  if (!t.empty() && t[0] == '#') {
+    t.remove_prefix(1);
+    if (t.size() != 6 && t.size() != 8) return std::nullopt;
+    std::uint8_t c[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i < t.size() / 2; ++i) {
+      unsigned v = 0;
+      auto [end, ec] = std::from_chars(t.data() + i * 2, t.data() + i * 2 + 2, v, 16);
+      if (ec != std::errc() || end != t.data() + i * 2 + 2) return std::nullopt;
+      c[i] = static_cast<std::uint8_t>(v);
+    }
+    return Color32(c[0], c[1], c[2], c[3]);
+  }
+  struct Named {
+    std::string_view name;
+    Color32 color;
+  };
+  static constexpr Named kNames[] = {
+      {"red", {255, 0, 0, 255}},       {"green", {0, 128, 0, 255}},    {"blue", {0, 0, 255, 255}},
+      {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},      {"yellow", {255, 255, 0, 255}},
+      {"orange", {255, 165, 0, 255}},  {"purple", {160, 32, 240, 255}}, {"grey", {128, 128, 128, 255}},
+      {"gray", {128, 128, 128, 255}},  {"cyan", {0, 255, 255, 255}},   {"magenta", {255, 0, 255, 255}},
+      {"clear", {0, 0, 0, 0}}};
+  for (const Named& n : kNames)
+    if (t == n.name) return n.color;
+  return std::nullopt;
+}
+
+namespace {
+
+enum class TagKind { B, I, Size, Color, Align };
+
+struct OpenTag {
+  TagKind kind;
+  TextStyle before;  // the style to return to at the end tag
+};
+
+// Reads one tag at s[0] == '<'. Applies it to `style` / `stack`; false when it is not a tag we
+// know (then it is shown as text).
+bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& stack) {
+  const std::string body = EncodeUtf8(tag);
+  std::string_view b(body);
+  if (b.starts_with("/")) {
+    b.remove_prefix(1);
+    TagKind kind;
+    if (b == "b") kind = TagKind::B;
+    else if (b == "i") kind = TagKind::I;
+    else if (b == "size") kind = TagKind::Size;
+    else if (b == "color") kind = TagKind::Color;
+    else if (b == "align") kind = TagKind::Align;
+    else return false;
+    // Close the innermost open tag of that kind.
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+      if (it->kind != kind) continue;
+      TextStyle restored = it->before;
+      // Tags opened after it keep their own effects: reapply only this kind.
+      switch (kind) {
+        case TagKind::B: style.bold = restored.bold; break;
+        case TagKind::I: style.italic = restored.italic; break;
+        case TagKind::Size: style.size = restored.size; break;
+        case TagKind::Color: style.color = restored.color; break;
+        case TagKind::Align: style.align = restored.align; break;
+      }
+      stack.erase(std::next(it).base());
+      return true;
+    }
+    return false;
+  }
+  const TextStyle before = style;
+  if (b == "b") {
+    style.bold = true;
+    stack.push_back({TagKind::B, before});
+    return true;
+  }
+  if (b == "i") {
+    style.italic = true;
+    stack.push_back({TagKind::I, before});
+    return true;
+  }
+  const std::size_t eq = b.find('=');
+  if (eq == std::string_view::npos) return false;
+  const std::string_view name = b.substr(0, eq), value = b.substr(eq + 1);
+  if (name == "size") {
+    int size = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
+    if (ec != std::errc() || end != value.data() + value.size() || size <= 0 || size > 500) return false;
+    style.size = size;
+    stack.push_back({TagKind::Size, before});
+    return true;
+  }
+  if (name == "color") {
+    auto c = ParseColor(value);
+    if (!c) return false;
+    style.color = c;
+    stack.push_back({TagKind::Color, before});
+    return true;
+  }
+  if (name == "align") {
+    if (value == "left") style.align = LineAlign::Left;
+    else if (value == "center") style.align = LineAlign::Center;
+    else if (value == "right") style.align = LineAlign::Right;
+    else return false;
+    stack.push_back({TagKind::Align, before});
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<TextRun> ParseRichText(std::string_view utf8, bool richText) {
+  std::vector<TextRun> runs;
+  ParseRichText(utf8, richText, runs);
+  return runs;
+}
+
+void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& runs) {
+  thread_local std::u32string text;
+  thread_local std::vector<OpenTag> stack;
+  DecodeUtf8(utf8, text);
+  // Runs are reused in place: their strings keep their storage.
+  std::size_t used = 0;
+  auto next = [&]() -> TextRun& {
+    if (used == runs.size()) runs.emplace_back();
+    TextRun& run = runs[used++];
+    run.text.clear();
+    return run;
+  };
+  if (!richText) {
+    TextRun& run = next();
+    run.text = text;
+    run.style = {};
+    runs.resize(used);
+    return;
+  }
+  TextStyle style;
+  stack.clear();
+  TextRun* current = &next();
+  auto flush = [&](const TextStyle& s) {
+    if (current->text.empty()) return;
+    current->style = s;
+    current = &next();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'<') {
+      const std::size_t close = text.find(U'>', i + 1);
+      if (close != std::u32string::npos && close - i < 64) {
+        const TextStyle before = style;
+        if (ApplyTag(std::u32string_view(text).substr(i + 1, close - i - 1), style, stack)) {
+          flush(before);
+          i = close;
+          continue;
+        }
+      }
+    }
+    current->text.push_back(text[i]);
+  }
+  flush(style);
+  // The last run handed out is the empty one after the final flush.
+  runs.resize(used - 1);
+}
+
+}  // namespace crisp::platform::ui
