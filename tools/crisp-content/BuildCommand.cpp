@@ -10,10 +10,10 @@
 #include "tools/crisp-content/PublishStep.h"
 #include "tools/crisp-content/Subcommand.h"
 
-namespace crisp::content {
-
 // Declared weak so that a tool built without the publishing half still links and says so.
 bool RunPublishStep(const PublishRequest& request, std::string* error) __attribute__((weak));
+
+namespace crisp::content {
 
 namespace {
 

@@ -5,9 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "tools/crisp-content/PublishStep.h"
 #include "tools/crisp-content/Subcommand.h"
 
 namespace crisp::content {
+
+namespace {
+
+// The publishing commands take the C argument form.
+int RunWithArgv(int (*command)(int, char**), const std::vector<std::string>& args) {
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return command(static_cast<int>(copies.size()), argv.data());
+}
+
+int PublishSubcommand(const std::vector<std::string>& args) { return RunWithArgv(PublishCommand, args); }
+int KeygenSubcommand(const std::vector<std::string>& args) { return RunWithArgv(KeygenCommand, args); }
+
+}  // namespace
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
@@ -15,6 +32,9 @@ const std::vector<Subcommand>& Subcommands() {
        "write one bundle per content directory and the manifest bundle into AB_DIR", BundleCommand},
       {"build", "build CONTENT_DIR OUT_DIR --version X.Y.Z|--version-file FILE [--key FILE] [--jobs N] [--hash-suffix]",
        "bundle into a staging directory, then publish the update files into OUT_DIR", BuildCommand},
+      {"publish", "publish AB_DIR OUT_DIR --version V [--key FILE] [--jobs N]",
+       "the update lists, packed files and signatures of a folder of bundles", PublishSubcommand},
+      {"keygen", "keygen PRIVATE_KEY_FILE [PUBLIC_KEY_FILE]", "an Ed25519 key pair for signing", KeygenSubcommand},
   };
   return table;
 }
