@@ -24,6 +24,11 @@ class RetryBackoff {
   float NextDelay();
   void Reset() { failures_ = 0; }
   int failures() const { return failures_; }
+  // New bounds from settings that may change between tries; the count of failures stays.
+  void Configure(float firstDelay, float maxDelay) {
+    first_ = firstDelay;
+    max_ = maxDelay;
+  }
 
  private:
   float first_;
