@@ -246,7 +246,7 @@ void Bootstrap::LoadHotfix() {
   const std::string modulePath = std::string(ModuleFolder) + hotfixAssembly + ".bytes";
   std::string reason;
   if (!compatible) return StopWithoutModule("an ABI descriptor does not match this framework");
-  if (SysAsset::Instance()->LoadAsset(modulePath) == nullptr) return StopWithoutModule("no asset " + modulePath);
+  // The bundle is checked before it is even opened.
   if (!ModuleVerifier::VerifyBundleOf(modulePath, &reason)) return StopWithoutModule(reason);
   const auto bytes = LoadPacked(modulePath, &reason);
   if (!bytes) return StopWithoutModule(reason);

@@ -1,0 +1,3 @@
+# The launch tests build real content with the content tool and load the loader tests' module.
+add_dependencies(${TEST_TARGET} crisp-content crisp_test_module)
+target_compile_definitions(${TEST_TARGET} PRIVATE CRISP_TEST_MODULE_PATH="$<TARGET_FILE:crisp_test_module>")
