@@ -169,6 +169,7 @@ void Bootstrap::DownLoadUpdate() {
       return;
     }
     Timer::Remove(self->timer);
+    if (MgrUpgrade::Instance()->total() == 0) Log::Info("launcher: nothing to download, starting warm");
     self->LoadManifest();
   })));
 }

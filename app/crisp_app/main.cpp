@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "Internal/Launch/LauncherTypes.h"
 #include "Library/Core/Log.h"
 #include "Library/FrameworkTypes.h"
 #include "Library/Core/SysLogger.h"
 #include "Library/Kit/PathKit.h"
 #include "app/crisp_app/AppTypes.h"
+#include "app/crisp_app/DownloadProgressBar.h"
 #include "app/crisp_app/FrameBudget.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
 
   platform::Engine engine;
   RegisterFrameworkTypes();
+  RegisterLauncherTypes();
   app::RegisterAppTypes();
   RegisterStartupHooks();
 
@@ -76,6 +79,11 @@ int main(int argc, char** argv) {
     budget->frames = *frames;
     budget->gameObject()->SetHideFlags(platform::HideFlags::HideInHierarchy);
     platform::Object::DontDestroyOnLoad(budget->gameObject());
+  }
+  {
+    auto* progress = platform::GameObject::CreateWith<app::DownloadProgressBar>("DownloadProgressBar");
+    progress->gameObject()->SetHideFlags(platform::HideFlags::HideInHierarchy);
+    platform::Object::DontDestroyOnLoad(progress->gameObject());
   }
   const int exitCode = engine.Run();
   Log::Info("crisp: exit code", exitCode);
