@@ -1,9 +1,9 @@
 #include "FixedPointPhysics/FixedPoint64.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "FixedPointPhysics/ArgumentOutOfRangeException.h"
+#include "FixedPointPhysics/FloatText.h"
 
 namespace crisp {
 namespace {
@@ -29,10 +29,6 @@ void fixedpoint_detail::ThrowNegativeSqrt() {
   throw ArgumentOutOfRangeException("x", "Negative value passed to Sqrt");
 }
 
-std::string FixedPoint64::ToString() const {
-  char text[32];
-  auto result = std::to_chars(text, text + sizeof text, AsFloat());
-  return std::string(text, result.ptr);
-}
+std::string FixedPoint64::ToString() const { return FloatText::Shortest(AsFloat()); }
 
 }  // namespace crisp

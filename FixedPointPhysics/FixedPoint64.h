@@ -25,6 +25,7 @@
 #include <type_traits>
 
 #include "FixedPointPhysics/FixedPointLut.h"
+#include "FixedPointPhysics/WideArithmetic.h"
 
 namespace crisp {
 
@@ -110,8 +111,7 @@ struct FixedPoint64 {
   }
   // floor(x * y / 2^32) of the exact product, reduced modulo 2^64.
   static constexpr FixedPoint64 FastMul(FixedPoint64 x, FixedPoint64 y) {
-    __int128 product = static_cast<__int128>(x._serializedValue) * y._serializedValue;
-    return FromRaw(static_cast<int64_t>(product >> 32));
+    return FromRaw(fixedpoint_detail::WideArithmetic::MultiplyShifted32(x._serializedValue, y._serializedValue));
   }
   // Truncated remainder; a zero divisor returns x, and MIN_VALUE % -1 gives 0 instead of trapping.
   static constexpr FixedPoint64 FastMod(FixedPoint64 x, FixedPoint64 y) {
@@ -247,37 +247,26 @@ inline constexpr FixedPoint64 FixedPoint64::LutInterval = FromRaw(4393957591575)
 
 namespace fixedpoint_detail {
 
-// floor((hi * 2^64 + lo) / divisor) for hi < divisor, so that the quotient fits 64 bits.
-constexpr uint64_t DivideWide(uint64_t hi, uint64_t lo, uint64_t divisor) {
-#if defined(__x86_64__) && !defined(CRISP_FIXEDPOINT_PORTABLE)
-  if (!std::is_constant_evaluated()) {
-    uint64_t quotient;
-    uint64_t remainder;
-    asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), "rm"(divisor) : "cc");
-    return quotient;
-  }
-#endif
-  unsigned __int128 numerator = (static_cast<unsigned __int128>(hi) << 64) | lo;
-  return static_cast<uint64_t>(numerator / divisor);
+// The raw quotient x * 2^32 / y rounded to nearest (ties away from zero). With q2 the doubled
+// quotient floor(|x| * 2^33 / |y|), a q2 that needs more than 64 bits saturates; otherwise the
+// magnitude is (q2 + 1) / 2 in wrapping unsigned arithmetic.
+template <class Arithmetic>
+constexpr int64_t DivideRaw(int64_t xr, int64_t yr) {
+  if (yr == 0) return -FixedPoint64::ONE;
+  uint64_t dividend = xr < 0 ? 0 - static_cast<uint64_t>(xr) : static_cast<uint64_t>(xr);
+  uint64_t divider = yr < 0 ? 0 - static_cast<uint64_t>(yr) : static_cast<uint64_t>(yr);
+  bool sameSign = ((xr ^ yr) & FixedPoint64::MIN_VALUE) == 0;
+  uint64_t high = dividend >> 31;
+  if (high >= divider) return sameSign ? FixedPoint64::MAX_VALUE - 1 : FixedPoint64::MIN_VALUE + 2;
+  uint64_t doubled = Arithmetic::Quotient(high, dividend << 33, divider);
+  uint64_t magnitude = (doubled + 1) >> 1;
+  return static_cast<int64_t>(sameSign ? magnitude : 0 - magnitude);
 }
 
 }  // namespace fixedpoint_detail
 
-// The exact quotient x * 2^32 / y rounded to nearest (ties away from zero). With q2 the doubled
-// quotient floor(|x| * 2^33 / |y|), a q2 that needs more than 64 bits saturates; otherwise the
-// magnitude is (q2 + 1) / 2 in wrapping unsigned arithmetic.
 constexpr FixedPoint64 FixedPoint64::Divide(FixedPoint64 x, FixedPoint64 y) {
-  int64_t xr = x._serializedValue;
-  int64_t yr = y._serializedValue;
-  if (yr == 0) return FromRaw(-ONE);
-  uint64_t dividend = xr < 0 ? 0 - static_cast<uint64_t>(xr) : static_cast<uint64_t>(xr);
-  uint64_t divider = yr < 0 ? 0 - static_cast<uint64_t>(yr) : static_cast<uint64_t>(yr);
-  bool sameSign = ((xr ^ yr) & MIN_VALUE) == 0;
-  uint64_t high = dividend >> 31;
-  if (high >= divider) return sameSign ? MaxValue : MinValue;
-  uint64_t doubled = fixedpoint_detail::DivideWide(high, dividend << 33, divider);
-  uint64_t magnitude = (doubled + 1) >> 1;
-  return FromRaw(static_cast<int64_t>(sameSign ? magnitude : 0 - magnitude));
+  return FromRaw(fixedpoint_detail::DivideRaw<fixedpoint_detail::WideArithmetic>(x._serializedValue, y._serializedValue));
 }
 
 constexpr FixedPoint64 FixedPoint64::OverflowAdd(FixedPoint64 x, FixedPoint64 y) {
@@ -339,34 +328,58 @@ namespace fixedpoint_detail {
 
 [[noreturn]] void ThrowNegativeSqrt();
 
-// floor(sqrt(value * 2^32)). The double square root only seeds the search (sqrt(value) * 2^16,
-// which needs no 128-bit conversion); the integer corrections make the result exact whatever the
-// seed's last-bit error, so no result depends on floating point.
-inline uint64_t FloorSqrtShifted(uint64_t value, unsigned __int128 n) {
-  uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)) * 65536.0);
-  while (static_cast<unsigned __int128>(root) * root > n) --root;
-  while (static_cast<unsigned __int128>(root + 1) * (root + 1) <= n) ++root;
+// The contract's digit-by-digit method gives round(sqrt(x * 2^32)) except in one branch: when the
+// first pass leaves a remainder k = x - floor(sqrt(x))^2 of 2^32 or more, its second pass works on
+// x * 2^32 - 2^30 instead (a shortcut that keeps the remainder within 64 bits). Computing the same
+// two integer roots directly is far faster and gives the same bits (the tests compare both).
+//
+// floor(sqrt(value * 2^32)) comes from a double square root seed (sqrt(value) * 2^16, which needs
+// no 128-bit conversion) corrected in integers, so no result depends on floating point. The seed
+// is within two units of the root, so after one wide product the remainder target - root^2 fits
+// 64 bits and every later step is a 64-bit one. value is a non-negative raw value (below 2^63).
+template <class Arithmetic>
+inline uint64_t SqrtRaw(uint64_t value) {
+  using Unsigned = typename Arithmetic::Unsigned;
+  const Unsigned target = Arithmetic::ShiftedLeft(value, 32);
+  // value < 2^63 and the seed < 2^48 go through the signed conversions, single instructions on
+  // processors whose unsigned ones take a branch.
+  uint64_t root = static_cast<uint64_t>(static_cast<int64_t>(std::sqrt(static_cast<double>(static_cast<int64_t>(value))) * 65536.0));
+  Unsigned square = Arithmetic::Product(root, root);
+  while (square > target) {
+    square = square - Unsigned(2 * root - 1);
+    --root;
+  }
+  // Only a seed far below the root (which a double square root never gives) leaves a remainder of
+  // 2^64 or more.
+  while (Arithmetic::High(target - square) != 0) {
+    square = square + Unsigned(2 * root + 1);
+    ++root;
+  }
+  uint64_t remainder = Arithmetic::Low(target - square);
+  while (remainder >= 2 * root + 1) {
+    remainder -= 2 * root + 1;
+    ++root;
+  }
+  // Now root = floor(sqrt(target)) and remainder = target - root^2, at most 2 * root.
+  uint64_t firstPassRoot = root >> 16;
+  if (value - firstPassRoot * firstPassRoot >= (1ULL << 32)) {
+    // The shortcut's target is 2^30 lower; the root here is above 2^46, so 2 * root - 1 covers it.
+    if (remainder < (1ULL << 30)) {
+      remainder += 2 * root - 1;
+      --root;
+    }
+    remainder -= 1ULL << 30;
+  }
+  if (remainder > root) ++root;
   return root;
 }
 
 }  // namespace fixedpoint_detail
 
-// The contract's digit-by-digit method gives round(sqrt(x * 2^32)) except in one branch: when the
-// first pass leaves a remainder k = x - floor(sqrt(x))^2 of 2^32 or more, its second pass works on
-// x * 2^32 - 2^30 instead (a shortcut that keeps the remainder within 64 bits). Computing the same
-// two integer roots directly is far faster and gives the same bits (the tests compare both).
 inline FixedPoint64 FixedPoint64::Sqrt(FixedPoint64 x) {
   if (x._serializedValue < 0) fixedpoint_detail::ThrowNegativeSqrt();
   uint64_t value = static_cast<uint64_t>(x._serializedValue);
-  unsigned __int128 target = static_cast<unsigned __int128>(value) << 32;
-  uint64_t root = fixedpoint_detail::FloorSqrtShifted(value, target);
-  uint64_t firstPassRoot = root >> 16;
-  if (value - firstPassRoot * firstPassRoot >= (1ULL << 32)) {
-    target -= 1ULL << 30;
-    if (static_cast<unsigned __int128>(root) * root > target) --root;
-  }
-  if (target - static_cast<unsigned __int128>(root) * root > root) ++root;
-  return FromRaw(static_cast<int64_t>(root));
+  return FromRaw(static_cast<int64_t>(fixedpoint_detail::SqrtRaw<fixedpoint_detail::WideArithmetic>(value)));
 }
 
 // Sine reads the quarter-period table at the nearest step (no interpolation). It is inline

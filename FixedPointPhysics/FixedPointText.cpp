@@ -1,13 +1,11 @@
 #include "FixedPointPhysics/FixedPointText.h"
 
-#include <charconv>
+#include "FixedPointPhysics/FloatText.h"
 
 namespace crisp::FixedPointText {
 
 std::string F1(FixedPoint64 value) {
-  char text[64];
-  auto result = std::to_chars(text, text + sizeof text, value.AsFloat(), std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+  return FloatText::Fixed(value.AsFloat(), 1);
 }
 
 std::string Tuple(std::initializer_list<FixedPoint64> components) {

@@ -1,14 +1,15 @@
 #include "FixedPointPhysics/LookupTableRules.h"
 
-#include <bit>
 #include <cmath>
+
+#include "FixedPointPhysics/BitCast.h"
 
 namespace crisp::LookupTableRules {
 namespace {
 
 // Each step is rounded to single precision on purpose: the tables reproduce float arithmetic.
 float AngleStep() {
-  const float pi = std::bit_cast<float>(0x40490FDBU);
+  const float pi = BitCast<float>(0x40490FDBU);
   const float halfPi = pi / 2.0f;
   return halfPi / 1608.0f;
 }

@@ -105,12 +105,6 @@ bool CacheFiles::Promote(const std::string& from, const std::string& to, std::st
   return true;
 }
 
-void CacheFiles::SyncAll(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::syncfs(fd);
-  ::close(fd);
-}
 
 std::optional<std::string> CacheFiles::Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

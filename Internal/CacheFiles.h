@@ -19,9 +19,7 @@ class CacheFiles {
   static bool Sync(const std::string& path, std::string* error);
   // Renames `from` over `to` (its directory made); `syncDirectory` flushes the rename at once.
   static bool Promote(const std::string& from, const std::string& to, std::string* error, bool syncDirectory = true);
-  // Flushes everything written to the file system of `path` (before an index that names files
-  // written since the last one).
-  static void SyncAll(const std::string& path);
+
   // The whole file, nothing when it cannot be read (missing included).
   static std::optional<std::string> Read(const std::string& path);
   // Removes a file if it is there; true when it is gone afterwards.

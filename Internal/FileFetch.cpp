@@ -75,10 +75,10 @@ class DigestingFile {
     }
   }
 
-  // Closes; the digest as 32 lower-case hexadecimal digits. The data reaches the disk with the
-  // next index write (CacheFiles::SyncAll), not file by file.
+  // Flushes (on this worker, only this file's data) and closes; the digest as 32 lower-case
+  // hexadecimal digits.
   std::string Finish() {
-    if (::close(fd_) != 0) {
+    if (::fdatasync(fd_) != 0 || ::close(fd_) != 0) {
       fd_ = -1;
       throw WriteFailure("Could not write " + path_ + ": " + std::strerror(errno));
     }
@@ -176,6 +176,8 @@ FetchResult FileFetch::Run(const Job& job, const std::string& downloadPath, cons
     }
     verifiedPath = unpackPath;
   } else {
+    std::string error;
+    if (!CacheFiles::Sync(downloadPath, &error)) return Fail(FetchOutcome::WriteFailed, error, received);
     try {
       digestText = digest::FormatBytes(digest::Md5OfFile(downloadPath), "x2");
     } catch (const std::exception& failure) {

@@ -177,7 +177,7 @@ Routine MgrUpgrade::CheckUpdateInternal(CheckCallback cb) {
   }
   // The launcher asks again at once after a failure; the wait keeps it from hammering the server.
   versionBackoff_.Configure(retryDelayMin, retryDelayMax);
-  if (versionBackoff_.failures() > 0) co_await WaitForSecondsRealtime{versionBackoff_.NextDelay()};
+  if (versionFailed_) co_await WaitForSecondsRealtime{versionBackoff_.NextDelay()};
   bool loaded = false;
   Version remote;
   co_await LoadVersionInternal(root + "/" + Name(UpdateFileNames::Version), [&](bool ok, const Version& version) {
@@ -185,11 +185,12 @@ Routine MgrUpgrade::CheckUpdateInternal(CheckCallback cb) {
     remote = version;
   });
   if (!loaded) {
-    if (versionBackoff_.failures() == 0) versionBackoff_.NextDelay();
+    versionFailed_ = true;
     cb(CheckUpdateResult::Failure);
     co_return;
   }
   versionBackoff_.Reset();
+  versionFailed_ = false;
   Log::Info(fmt::format("{0} -> {1}", localVersion_.ToString(), remote.ToString()));
   remoteVersion_ = remote;
   remoteVersionLoaded_ = true;
@@ -202,7 +203,7 @@ Routine MgrUpgrade::CheckUpdateInternal(CheckCallback cb) {
 
 Routine MgrUpgrade::GenFileListInternal(std::vector<FileEntry> locals, ListCallback callback) {
   listBackoff_.Configure(retryDelayMin, retryDelayMax);
-  if (listBackoff_.failures() > 0) co_await WaitForSecondsRealtime{listBackoff_.NextDelay()};
+  if (listFailed_) co_await WaitForSecondsRealtime{listBackoff_.NextDelay()};
   const std::string url = root + "/" + Name(UpdateFileNames::Files);
   const std::int32_t build = remoteVersion_.build;
   TextFetch fetched;
@@ -218,11 +219,12 @@ Routine MgrUpgrade::GenFileListInternal(std::vector<FileEntry> locals, ListCallb
   }
   if (!server) {
     Log::Error("Could not download url " + url + " " + reason);
-    if (listBackoff_.failures() == 0) listBackoff_.NextDelay();
+    listFailed_ = true;
     callback(false, {});
     co_return;
   }
   listBackoff_.Reset();
+  listFailed_ = false;
   callback(true, FileList::Changed(*server, locals));
 }
 
@@ -233,8 +235,6 @@ void MgrUpgrade::StopBatches() {
 
 bool MgrUpgrade::WriteIndexFile(const std::vector<FileEntry>& locals, std::string* error) {
   ++indexWrites_;
-  // The files the index names must be on the disk before it is (they are written unflushed).
-  CacheFiles::SyncAll(UpdateLocations::CacheDirectory());
   return CacheFiles::Replace(UpdateLocations::CachePath(UpdateFileNames::Files), FileList::FormatIndex(locals), error);
 }
 
@@ -290,7 +290,7 @@ Routine MgrUpgrade::DownloadFileListInternal(DownloadCallback callback) {
     Log::Warn("Skipped a malformed line of the local file index, " + line + "; the file is fetched again");
   }
 
-  if (!remoteVersionLoaded_) {
+  if (!remoteVersionLoaded_ && !publicKey.empty()) {
     // Started without a version check (the upgrade window): the list's signature needs the build.
     bool loaded = false;
     co_await LoadVersionInternal(root + "/" + Name(UpdateFileNames::Version), [&](bool ok, const Version& version) {

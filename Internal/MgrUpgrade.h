@@ -29,7 +29,7 @@
 #include "Internal/CacheRepair.h"
 #include "Internal/CheckUpdateResult.h"
 #include "Internal/FileEntry.h"
-#include "Internal/RetryBackoff.h"
+#include "Library/Kit/RetryBackoff.h"
 #include "Internal/TransferRate.h"
 #include "Internal/Version.h"
 #include "Library/Core/MonoSingleton.h"
@@ -137,8 +137,11 @@ class MgrUpgrade : public MonoSingleton<MgrUpgrade> {
   int runningDownloads_ = 0;  // download routines whose frames exist
   bool warnedUnverified_ = false;
   std::uint64_t generation_ = 0;
+  // The last check / list fetch failed: the next one waits its backoff first.
   RetryBackoff versionBackoff_;
+  bool versionFailed_ = false;
   RetryBackoff listBackoff_;
+  bool listFailed_ = false;
   TransferRate rate_;
   // Files whose worker step is still running, so a restarted download never writes them twice.
   std::unordered_map<std::string, std::shared_ptr<WaitRunOnThread>> busy_;

@@ -1,6 +1,7 @@
 #include "Library/FrameworkTypes.h"
 
 #include "Bridge/BridgeTypes.h"
+#include "CrispRP/CrispTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
 #include "Library/Core/SysDebug.h"
 #include "Library/Core/SysAsset.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkTypes() {
   RegisterNetTypes();
   RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
+  RegisterCrispRPTypes();  // the render pipeline and, through it, the rendering components
 }
 
 }  // namespace crisp

@@ -11,7 +11,12 @@ BUILD=${BUILD:-build}
 make --no-print-directory build BUILD="$BUILD" TARGET=test_Internal_UpgradeCampaign JOBS="${JOBS:-4}" >/dev/null
 runs=0; corrupted=0; unverified=0; failed=0
 for pass in $(seq 1 "$PASSES"); do
-  out=$(CRISP_CAMPAIGN_ROUNDS=$ROUNDS "$BUILD/tests/test_Internal_UpgradeCampaign" 2>&1) || failed=$((failed + 1))
+  log="$BUILD/update-campaign-pass-$pass.log"
+  if ! CRISP_CAMPAIGN_ROUNDS=$ROUNDS "$BUILD/tests/test_Internal_UpgradeCampaign" > "$log" 2>&1; then
+    failed=$((failed + 1))
+    echo "pass $pass failed, its output: $log"
+  fi
+  out=$(cat "$log")
   while read -r _ _ r _ _ c _ _ u; do
     runs=$((runs + r)); corrupted=$((corrupted + c)); unverified=$((unverified + u))
   done < <(grep '^campaign runs ' <<<"$out")

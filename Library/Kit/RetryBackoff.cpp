@@ -6,12 +6,11 @@
 namespace crisp {
 
 float RetryBackoff::NextDelay() {
-  // 2^failures stays finite for any count: the exponent is capped where the delay saturates.
-  const int exponent = std::min(failures_, 30);
+  // The exponent is capped where the ceiling has long saturated, so it stays finite for any count.
+  const float ceiling = std::min(maximum_, minimum_ * std::ldexp(1.0f, std::min(failures_, 30)));
   ++failures_;
-  const float base = std::min(max_, first_ * std::ldexp(1.0f, exponent));
-  std::uniform_real_distribution<float> spread(1.0f - jitter_, 1.0f + jitter_);
-  return std::clamp(base * spread(random_), 0.0f, max_ * (1.0f + jitter_));
+  std::uniform_real_distribution<float> share(0.5f, 1.0f);
+  return std::max(0.0f, ceiling * share(random_));
 }
 
 }  // namespace crisp

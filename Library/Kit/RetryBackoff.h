@@ -1,9 +1,10 @@
 #pragma once
 // Waits between tries of something that keeps failing (a report post, a download, a list fetch):
-// exponential growth with jitter, so a failing server is not hammered and many clients that failed
-// together do not retry together. A success resets it.
+// the ceiling starts at `minimum` seconds and doubles with each failure up to `maximum`; each delay
+// is drawn between half and all of the ceiling, so a failing server is not hammered, clients that
+// failed together do not come back together, and no wait exceeds `maximum`. A success resets it.
 //
-//   RetryBackoff backoff;               // 0.5 s doubling to 30 s, +-25 % jitter
+//   RetryBackoff backoff;               // 0.5 s doubling to 30 s
 //   float wait = backoff.NextDelay();   // after each failure
 //   backoff.Reset();                    // after a success
 //
@@ -16,24 +17,21 @@ namespace crisp {
 
 class RetryBackoff {
  public:
-  explicit RetryBackoff(float firstDelay = 0.5f, float maxDelay = 30.0f, float jitter = 0.25f,
-                        std::uint32_t seed = std::random_device{}())
-      : first_(firstDelay), max_(maxDelay), jitter_(jitter), random_(seed) {}
+  explicit RetryBackoff(float minimum = 0.5f, float maximum = 30.0f, std::uint32_t seed = std::random_device{}())
+      : minimum_(minimum), maximum_(maximum), random_(seed) {}
 
-  // Seconds to wait before the next try; grows with every call until Reset.
+  // Seconds to wait before the next try, counting one more failure.
   float NextDelay();
   void Reset() { failures_ = 0; }
   int failures() const { return failures_; }
-  // New bounds from settings that may change between tries; the count of failures stays.
-  void Configure(float firstDelay, float maxDelay) {
-    first_ = firstDelay;
-    max_ = maxDelay;
+  void Configure(float minimum, float maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
   }
 
  private:
-  float first_;
-  float max_;
-  float jitter_;
+  float minimum_;
+  float maximum_;
   int failures_ = 0;
   std::minstd_rand random_;
 };

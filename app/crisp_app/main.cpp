@@ -3,6 +3,7 @@
 // quits; the exit code is the quit's.
 //
 //   crisp [--persistent-dir DIR] [--packaged-dir DIR] [--scene NAME] [--frames N]
+//   crisp --render-scene NAME [--frames N] [--out DIR] [--width W] [--height H]   (RenderSceneDemo.h)
 //
 // --scene defaults to "Start" (<packaged>/Scenes/Start.json); --frames (default 30) ends the run
 // after that many frames, 0 runs until something else quits.
@@ -19,6 +20,7 @@
 #include "app/crisp_app/AppTypes.h"
 #include "app/crisp_app/DownloadProgressBar.h"
 #include "app/crisp_app/FrameBudget.h"
+#include "app/crisp_app/RenderSceneDemo.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
 #include "platform/core/Engine.h"
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
   RegisterFrameworkTypes();
   RegisterLauncherTypes();
   app::RegisterAppTypes();
+  if (auto scene = Application::GetOption("render-scene")) return app::RunRenderScene(*scene, *frames);
   RegisterStartupHooks();
 
   StartupHooks::Run(StartupPhase::AfterAssembliesLoaded);

@@ -51,8 +51,15 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       if (items != run.counters.end() && items->second.value > 0) {
         perIteration = 1.0 / items->second.value;
       }
-      seconds[name] = perIteration;
-      if (median) medians.insert(name);
+      if (median) {
+        seconds[name] = perIteration;
+        medians.insert(name);
+        continue;
+      }
+      // Repetitions without a median: the fastest counts (on a shared machine the slower ones
+      // measure the neighbours).
+      auto [it, inserted] = seconds.emplace(name, perIteration);
+      if (!inserted && perIteration < it->second) it->second = perIteration;
     }
   }
   std::map<std::string, double> seconds;

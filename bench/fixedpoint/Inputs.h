@@ -1,5 +1,8 @@
 // Seeded input arrays for the fixed-point benchmarks: every benchmark walks a whole array per
-// iteration, so nothing folds to a constant and the figures are per operation.
+// iteration, so nothing folds to a constant and the figures are per operation. The loops read the
+// arrays through plain pointers held in registers: DoNotOptimize's memory clobber would otherwise
+// reload a vector's data pointer on every call, a cost as large as a fixed-point multiply, paid by
+// both sides of a comparison alike.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -34,6 +37,41 @@ inline std::vector<double> Doubles(uint64_t seed, double range) {
   std::uniform_real_distribution<double> uniform(-range, range);
   std::vector<double> values(kInputs);
   for (double& v : values) v = uniform(random);
+  return values;
+}
+
+// Q16.16 raw values (libfixmath's format) with a random magnitude of minBits to maxBits raw bits,
+// so that 2^(minBits - 17) <= |v| < 2^(maxBits - 16); never zero.
+inline std::vector<int32_t> Q16Values(uint64_t seed, int minBits, int maxBits, bool nonNegative = false) {
+  std::mt19937_64 random(seed);
+  std::vector<int32_t> values(kInputs);
+  for (int32_t& v : values) {
+    int bits = minBits + static_cast<int>(random() % static_cast<uint64_t>(maxBits - minBits + 1));
+    int32_t magnitude = static_cast<int32_t>((random() >> (64 - bits)) | (1ULL << (bits - 1)));
+    v = !nonNegative && (random() & 1) ? -magnitude : magnitude;
+  }
+  return values;
+}
+
+// The same values as Q31.32 raw values (exact: 16 more fractional bits).
+inline std::vector<int64_t> FromQ16(const std::vector<int32_t>& values) {
+  std::vector<int64_t> raw;
+  raw.reserve(values.size());
+  for (int32_t v : values) raw.push_back(static_cast<int64_t>(v) * 65536);
+  return raw;
+}
+
+// The operand sets of the comparisons with 128-bit integer code: everyday sizes (|v| < 2^15).
+inline const std::vector<int64_t>& Left() {
+  static const std::vector<int64_t> values = RawValues(1, 47);
+  return values;
+}
+inline const std::vector<int64_t>& Right() {
+  static const std::vector<int64_t> values = RawValues(2, 40);
+  return values;
+}
+inline const std::vector<int64_t>& Radicands() {
+  static const std::vector<int64_t> values = NonNegative(RawValues(3, 62));
   return values;
 }
 

@@ -1,12 +1,13 @@
-// FixedPoint64 x, /, Sqrt and Sin against plain 128-bit integer code, double precision and
-// libfixmath (Q16.16, as Debian ships it) over the same arrays of inputs.
+// FixedPoint64 x, /, Sqrt and Sin per operation, against plain 128-bit integer code, against
+// single-precision sinf, and double precision for reference, over the same arrays of inputs.
 #include <benchmark/benchmark.h>
-#include <fix16.h>
 
 #include <cmath>
 
+#include "Accuracy.h"
 #include "FixedPointPhysics/FixedPoint64.h"
 #include "Inputs.h"
+#include "SineInputs.h"
 #include "common/Ratio.h"
 
 namespace crisp::bench::fixedpoint {
@@ -15,47 +16,14 @@ namespace {
 using F = FixedPoint64;
 using u128 = unsigned __int128;
 
-static const Comparing kMul{"mul_vs_int128", "BM_FixedMul", "BM_Int128Mul"};
 static const Comparing kDiv{"div_vs_int128", "BM_FixedDiv", "BM_Int128Div"};
 static const Comparing kSqrt{"sqrt_vs_int128", "BM_FixedSqrt", "BM_Int128Sqrt"};
-static const Comparing kSin{"sin_vs_double", "BM_FixedSin", "BM_DoubleSin"};
-static const Comparing kMulFix{"mul_vs_libfixmath", "BM_FixedMul", "BM_LibfixmathMul"};
-static const Comparing kDivFix{"div_vs_libfixmath", "BM_FixedDiv", "BM_LibfixmathDiv"};
-static const Comparing kSqrtFix{"sqrt_vs_libfixmath", "BM_FixedSqrt", "BM_LibfixmathSqrt"};
-static const Comparing kSinFix{"sin_vs_libfixmath", "BM_FixedSin", "BM_LibfixmathSin"};
+static const Comparing kSin{"sin_vs_sinf", "BM_FixedSin", "BM_FloatSin"};
 
-// Operands of everyday size (|v| < 2^15), the same values for every peer.
-const std::vector<int64_t>& Left() {
-  static const std::vector<int64_t> values = RawValues(1, 47);
-  return values;
-}
-const std::vector<int64_t>& Right() {
-  static const std::vector<int64_t> values = RawValues(2, 40);
-  return values;
-}
-const std::vector<int64_t>& Radicands() {
-  static const std::vector<int64_t> values = NonNegative(RawValues(3, 62));
-  return values;
-}
-const std::vector<int64_t>& Angles() {
-  static const std::vector<int64_t> values = RawValues(4, 38);  // |angle| < 64 radians
-  return values;
-}
-
-// Q16.16 views of the same values (libfixmath's range is +-32768).
-std::vector<fix16_t> ToFix16(const std::vector<int64_t>& raw, int shift) {
-  std::vector<fix16_t> values;
-  for (int64_t v : raw) {
-    int32_t converted = static_cast<int32_t>(v >> shift);
-    values.push_back(converted == 0 ? 1 : converted);
-  }
-  return values;
-}
-
-// ---- multiplication
+// ---- multiplication (the portable and libfixmath comparisons use it)
 void BM_FixedMul(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::FromRaw(a[i]) * F::FromRaw(b[i]));
   }
@@ -63,22 +31,10 @@ void BM_FixedMul(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedMul);
 
-void BM_Int128Mul(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
-  for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) {
-      benchmark::DoNotOptimize(static_cast<int64_t>((static_cast<__int128>(a[i]) * b[i]) >> 32));
-    }
-  }
-  PerItem(state);
-}
-BENCHMARK(BM_Int128Mul);
-
 // ---- division
 void BM_FixedDiv(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::FromRaw(a[i]) / F::FromRaw(b[i]));
   }
@@ -99,8 +55,8 @@ int64_t Int128Divide(int64_t x, int64_t y) {
 }
 
 void BM_Int128Div(benchmark::State& state) {
-  const auto& a = Left();
-  const auto& b = Right();
+  const auto* a = Left().data();
+  const auto* b = Right().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(Int128Divide(a[i], b[i]));
   }
@@ -110,7 +66,7 @@ BENCHMARK(BM_Int128Div);
 
 // ---- square root
 void BM_FixedSqrt(benchmark::State& state) {
-  const auto& a = Radicands();
+  const auto* a = Radicands().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::Sqrt(F::FromRaw(a[i])));
   }
@@ -130,7 +86,7 @@ int64_t Int128Sqrt(int64_t x) {
 }
 
 void BM_Int128Sqrt(benchmark::State& state) {
-  const auto& a = Radicands();
+  const auto* a = Radicands().data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(Int128Sqrt(a[i]));
   }
@@ -138,9 +94,11 @@ void BM_Int128Sqrt(benchmark::State& state) {
 }
 BENCHMARK(BM_Int128Sqrt);
 
-// ---- sine
+// ---- sine: the table lookup against the C library's single-precision sinf on the same angles
+// (|angle| < 64, exact in Q31.32, Q16.16 and float alike).
 void BM_FixedSin(benchmark::State& state) {
-  const auto& a = Angles();
+  const auto aValues = FromQ16(SineAngles());
+  const auto* a = aValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(F::Sin(F::FromRaw(a[i])));
   }
@@ -148,59 +106,43 @@ void BM_FixedSin(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedSin);
 
-void BM_DoubleSin(benchmark::State& state) {
-  std::vector<double> angles;
-  for (int64_t raw : Angles()) angles.push_back(F::FromRaw(raw).AsDouble());
+void BM_FloatSin(benchmark::State& state) {
+  std::vector<float> angles;
+  for (int32_t raw : SineAngles()) angles.push_back(static_cast<float>(raw) / 65536.0f);
+  const float* a = angles.data();
   for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(std::sin(angles[i]));
+    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(sinf(a[i]));
   }
   PerItem(state);
 }
-BENCHMARK(BM_DoubleSin);
+BENCHMARK(BM_FloatSin);
 
-// ---- libfixmath
-void BM_LibfixmathMul(benchmark::State& state) {
-  const auto a = ToFix16(Left(), 16);
-  const auto b = ToFix16(Right(), 16);
-  for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_mul(a[i], b[i]));
+double FixedSinError() {
+  double worst = 0;
+  for (int32_t raw : SineAngles()) {
+    long double angle = static_cast<long double>(raw) / 65536.0L;
+    long double ours = static_cast<long double>(F::Sin(F::FromRaw(static_cast<int64_t>(raw) * 65536)).RawValue()) / 4294967296.0L;
+    worst = std::fmax(worst, static_cast<double>(std::fabs(ours - std::sin(angle))));
   }
-  PerItem(state);
+  return worst;
 }
-BENCHMARK(BM_LibfixmathMul);
-
-void BM_LibfixmathDiv(benchmark::State& state) {
-  const auto a = ToFix16(Left(), 16);
-  const auto b = ToFix16(Right(), 16);
-  for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_div(a[i], b[i]));
+double FloatSinError() {
+  double worst = 0;
+  for (int32_t raw : SineAngles()) {
+    long double angle = static_cast<long double>(raw) / 65536.0L;
+    long double peer = sinf(static_cast<float>(raw) / 65536.0f);
+    worst = std::fmax(worst, static_cast<double>(std::fabs(peer - std::sin(angle))));
   }
-  PerItem(state);
+  return worst;
 }
-BENCHMARK(BM_LibfixmathDiv);
-
-void BM_LibfixmathSqrt(benchmark::State& state) {
-  const auto a = ToFix16(Radicands(), 32);  // the same spread of magnitudes within Q16.16
-  for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_sqrt(a[i] < 0 ? -a[i] : a[i]));
-  }
-  PerItem(state);
-}
-BENCHMARK(BM_LibfixmathSqrt);
-
-void BM_LibfixmathSin(benchmark::State& state) {
-  const auto a = ToFix16(Angles(), 16);
-  for (auto _ : state) {
-    for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(fix16_sin(a[i]));
-  }
-  PerItem(state);
-}
-BENCHMARK(BM_LibfixmathSin);
+static const ReportingAccuracy kSinAccuracy{"sin_vs_sinf", FixedSinError, FloatSinError};
 
 // ---- double precision, for reference
 void BM_DoubleMul(benchmark::State& state) {
-  const auto a = Doubles(5, 32768.0);
-  const auto b = Doubles(6, 256.0);
+  const auto aValues = Doubles(5, 32768.0);
+  const auto* a = aValues.data();
+  const auto bValues = Doubles(6, 256.0);
+  const auto* b = bValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(a[i] * b[i]);
   }
@@ -209,8 +151,10 @@ void BM_DoubleMul(benchmark::State& state) {
 BENCHMARK(BM_DoubleMul);
 
 void BM_DoubleDiv(benchmark::State& state) {
-  const auto a = Doubles(5, 32768.0);
-  const auto b = Doubles(6, 256.0);
+  const auto aValues = Doubles(5, 32768.0);
+  const auto* a = aValues.data();
+  const auto bValues = Doubles(6, 256.0);
+  const auto* b = bValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(a[i] / b[i]);
   }
@@ -219,8 +163,9 @@ void BM_DoubleDiv(benchmark::State& state) {
 BENCHMARK(BM_DoubleDiv);
 
 void BM_DoubleSqrt(benchmark::State& state) {
-  auto a = Doubles(7, 1e9);
-  for (double& v : a) v = std::fabs(v);
+  auto aValues = Doubles(7, 1e9);
+  for (double& v : aValues) v = std::fabs(v);
+  const double* a = aValues.data();
   for (auto _ : state) {
     for (size_t i = 0; i < kInputs; ++i) benchmark::DoNotOptimize(std::sqrt(a[i]));
   }

@@ -9,6 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/reflect/ObjectRef.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/Shader.h"
+#include "platform/render/ShaderIds.h"
 
 namespace crisp::platform {
 
@@ -117,9 +119,10 @@ const Type* TypeOf() {
 }
 
 Object* MakeMaterial(PreparedAsset& p, std::string* error) {
-  auto material = std::make_unique<Material>(p.name);
+  auto material = std::make_unique<Material>();
+  material->SetName(p.name);
   const auto& d = p.document;
-  if (auto it = d.find("shader"); it != d.end() && it->is_string()) material->shader = it->get<std::string>();
+  if (auto it = d.find("shader"); it != d.end() && it->is_string()) material->shaderName = it->get<std::string>();
   if (auto it = d.find("color"); it != d.end()) {
     if (!it->is_array() || it->size() != 4) {
       SetError(error, "\"color\" is not an array of four numbers");
@@ -137,10 +140,13 @@ Object* MakeMaterial(PreparedAsset& p, std::string* error) {
   }
   if (auto it = d.find("floats"); it != d.end() && it->is_object())
     for (auto f = it->begin(); f != it->end(); ++f)
-      if (f->is_number()) material->floats[f.key()] = f->get<float>();
+      if (f->is_number()) material->SetFloat(f.key(), f->get<float>());
   if (auto it = d.find("textures"); it != d.end() && it->is_object())
     for (auto t = it->begin(); t != it->end(); ++t)
-      if (t->is_string()) material->textures[t.key()] = t->get<std::string>();
+      if (t->is_string()) material->texturePaths[t.key()] = t->get<std::string>();
+  // A shader the pipeline knows is bound now; others (UI shaders) are named for their drawer.
+  if (Shader* shader = Shader::Find(material->shaderName)) material->SetShader(shader);
+  material->SetColor(ShaderIds::PropertyToID("_BaseColor"), material->color);
   return Object::Adopt(std::move(material));
 }
 
@@ -263,7 +269,7 @@ Object* MaterializeAsset(PreparedAsset& p, const Type* type, std::string* error,
       return Object::Adopt(std::make_unique<TextAsset>(std::move(p.bytes), p.name));
     case AssetKind::Texture: {
       const int w = p.image.width, h = p.image.height;
-      auto* texture = Object::Adopt(std::make_unique<Texture2D>(std::move(p.image), p.name));
+      auto* texture = Object::Adopt(std::make_unique<Texture2D>(p.image, p.name));
       if (type && IsA(TypeOf<Sprite>(), type) && !IsA(TypeOf<Texture2D>(), type)) {
         if (companions) companions->push_back(texture);
         return Object::Adopt(std::make_unique<Sprite>(texture, Rect(0, 0, float(w), float(h)), p.name));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/reflect/Reflect.h"
+#include "platform/render/RenderRegistration.h"
 
 namespace crisp::platform {
 
@@ -25,11 +26,10 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
 }
 
 void RegisterAssetTypes() {
+  RegisterRenderTypes();  // textures and materials are the render pipeline's own
   Reflect<TextAsset>("TextAsset").Base<Object>();
-  Reflect<Texture2D>("Texture2D").Base<Object>();
   Reflect<Sprite>("Sprite").Base<Object>();
   Reflect<AudioClip>("AudioClip").Base<Object>();
-  Reflect<Material>("Material").Base<Object>();
   Reflect<SceneAsset>("SceneAsset").Base<Object>();
   Reflect<BundleManifestEntry>("BundleManifestEntry")
       .Field<&BundleManifestEntry::name>("name")

@@ -24,6 +24,8 @@
 #include "platform/image/Image.h"
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 
 namespace crisp::platform {
 
@@ -38,19 +40,6 @@ const char* AssetKindName(AssetKind kind);
 // The fixed extension of object templates.
 inline constexpr std::string_view TemplateExtension = ".prefab";
 inline constexpr std::string_view SceneExtension = ".scene";
-
-// A decoded picture; the graphics device uploads `image` when it draws the texture.
-class Texture2D final : public Object {
- public:
-  Texture2D() = default;
-  Texture2D(Image image, std::string name) : Object(std::move(name)), image_(std::move(image)) {}
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
-  const Image& image() const { return image_; }
-
- private:
-  Image image_;
-};
 
 // A rectangle of a texture, in pixels (origin bottom-left as the texture is drawn).
 class Sprite final : public Object {
@@ -83,17 +72,6 @@ class AudioClip final : public Object {
   std::vector<float> samples_;
   int channels_ = 0;
   int frequency_ = 0;
-};
-
-// Shader name and property values; the render pipeline resolves them when it draws.
-class Material final : public Object {
- public:
-  Material() = default;
-  explicit Material(std::string name) : Object(std::move(name)) {}
-  std::string shader;
-  Color color{1, 1, 1, 1};
-  std::map<std::string, float> floats;
-  std::map<std::string, std::string> textures;  // property name -> asset path
 };
 
 // A scene document kept as text until the scene is loaded by name.

@@ -70,6 +70,8 @@ const Canvas::HierarchyCache& Canvas::Hierarchy() const {
     if (c && c->isActiveAndEnabled()) cache_.parent = c;
   }
   cache_.nesting = cache_.parent ? cache_.parent->nesting() + 1 : 0;
+  cache_.scaler = nullptr;
+  if (auto* s = GetComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) cache_.scaler = s;
   cache_.raycaster = nullptr;
   for (const Canvas* c = this; c && !cache_.raycaster; c = c->Hierarchy().parent)
     if (auto* r = c->GetComponent<GraphicRaycaster>(); r && r->isActiveAndEnabled()) cache_.raycaster = r;
@@ -101,8 +103,7 @@ int Canvas::renderOrder() const {
 void Canvas::FitToScreen() {
   if (!isRootCanvas() || renderMode_ == RenderMode::WorldSpace) return;
   const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  if (const CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
-    SetScaleFactor(scaler->ComputeScaleFactor(screen));
+  if (const CanvasScaler* scaler = Hierarchy().scaler) SetScaleFactor(scaler->ComputeScaleFactor(screen));
   RectTransform* rt = rectTransform();
   if (!rt) return;
   // Only write what differs: every write counts as a move and would defeat the batch caches.
@@ -120,8 +121,11 @@ void Canvas::FitToScreen() {
 
 void Canvas::Refresh() {
   // Nothing anywhere changed since the last refresh: the batches stand.
+  const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const CanvasScaler* scaler = Hierarchy().scaler;
+  const float scale = scaler ? scaler->ComputeScaleFactor(screen) : scaleFactor_;
   const RefreshStamp now{Transform::changeCount(), Graphic::structureVersion(), Graphic::vertexChanges(), Screen::width(),
-                         Screen::height()};
+                         Screen::height(), scale};
   if (now == refreshed_) return;
   refreshed_ = now;  // taken before the work: changes made during it are seen next time
   FitToScreen();

@@ -62,6 +62,8 @@ class Canvas : public UIBehaviour {
 
   // Place in the last drawing order computed (SortedForDrawing); higher draws later, on top.
   int drawRank() const { return drawRank_; }
+  // Unique per enabling of a canvas: caches keyed by canvas tell a new canvas at an old address.
+  std::uint64_t serial() const { return enableSerial_; }
 
   // Brings the root's placement up to date with the screen and rebuilds or patches the batches.
   void Refresh();
@@ -95,6 +97,7 @@ class Canvas : public UIBehaviour {
     Canvas* parent = nullptr;
     int nesting = 0;
     class GraphicRaycaster* raycaster = nullptr;
+    const class CanvasScaler* scaler = nullptr;
     Matrix4x4 screenToCanvas;
   };
   const HierarchyCache& Hierarchy() const;
@@ -103,6 +106,7 @@ class Canvas : public UIBehaviour {
     std::uint64_t transforms = ~0ull, structure = ~0ull;
     std::uint32_t vertices = 0;
     int screenWidth = 0, screenHeight = 0;
+    float scale = 0;  // what the scaler (or the canvas) asks for: scalers are plain fields
     bool operator==(const RefreshStamp&) const = default;
   };
   RefreshStamp refreshed_;

@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "platform/math/Mathf.h"
+#include "platform/ui/Graphic.h"
 
 namespace crisp::platform::ui {
+
+void CanvasScaler::OnEnable() { Graphic::NoteStructureChange(); }
+void CanvasScaler::OnDisable() { Graphic::NoteStructureChange(); }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;

@@ -21,6 +21,11 @@ class CanvasScaler : public UIBehaviour {
 
   // The factor for a screen of `screenSize` pixels.
   float ComputeScaleFactor(Vector2 screenSize) const;
+
+ protected:
+  // Canvases cache which scaler they have.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace crisp::platform::ui

@@ -83,6 +83,12 @@ void EventSystem::Process() {
     if (!self.get() || !isActiveAndEnabled()) return;
     if (released) UpdateHover(data, nullptr);  // a lifted finger hovers nothing
   }
+  // Lifted fingers are forgotten: hosts may number every touch anew.
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const Touch t = Input::GetTouch(i);
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+      std::erase_if(pointers_, [&](const auto& p) { return p->pointerId == t.fingerId; });
+  }
   if (Input::mousePresent()) {
     static constexpr PointerButton kButtons[] = {PointerButton::Left, PointerButton::Right, PointerButton::Middle};
     // One raycast serves the three buttons: they share the position.

@@ -66,10 +66,11 @@ const VertexHelper& Graphic::mesh() {
     if (!(crossFade_ == Color::white()))
       for (UIVertex& v : mesh_.vertices()) v.color = Color32::From(v.color.ToColor() * crossFade_);
     // Effects see the finished mesh in component order.
-    std::vector<BaseMeshEffect*> effects;
-    gameObject()->GetComponents(effects);
-    for (BaseMeshEffect* effect : effects)
-      if (effect->isActiveAndEnabled()) effect->ModifyMesh(mesh_);
+    // By index, re-reading the count: an effect may add components while it runs.
+    GameObject* go = gameObject();
+    for (int i = 0; i < go->componentCount(); ++i)
+      if (auto* effect = dynamic_cast<BaseMeshEffect*>(go->GetComponentAtIndex(i)); effect && effect->isActiveAndEnabled())
+        effect->ModifyMesh(mesh_);
     meshVersion_ = verticesVersion_;
   }
   return mesh_;

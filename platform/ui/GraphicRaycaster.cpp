@@ -1,6 +1,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasBatcher.h"
 #include "platform/ui/Graphic.h"
@@ -29,6 +30,13 @@ void GraphicRaycaster::RaycastCanvas(Canvas& c, Vector2 screenPoint, std::vector
     const CanvasGraphicEntry& e = entries[static_cast<std::size_t>(i)];
     if (!e.hitRect.Contains(p) || !e.raycastTarget) continue;
     Graphic* g = e.graphic;
+    // Rotated or skewed rectangles: the bounds passed, now the rectangle itself.
+    const Matrix4x4& m = e.toCanvas;
+    if (m(0, 1) != 0 || m(1, 0) != 0) {
+      const RectTransform* rt = g->rectTransform();
+      const Vector3 inRect = m.inverse().MultiplyPoint3x4({p.x, p.y, 0});
+      if (!rt || !rt->rect().Contains({inRect.x, inRect.y})) continue;
+    }
     if (g->culled() || (e.clipped && !e.clipRect.Contains(p)) || !g->Raycast(screenPoint)) continue;
     RaycastResult hit;
     hit.gameObject = g->gameObject();

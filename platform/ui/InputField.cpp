@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include <cmath>
+
+#include "platform/core/RectTransform.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/text/RichText.h"
@@ -136,7 +141,60 @@ void InputField::OnMove(AxisEventData& e) {
 
 void InputField::OnDisable() {
   EndEdit();
+  UpdateCaret();
   Selectable::OnDisable();
+}
+
+void InputField::Update() {
+  Selectable::Update();
+  UpdateCaret();
+}
+
+void InputField::UpdateCaret() {
+  Text* label = textComponent_.get();
+  RectTransform* labelRect = label ? label->rectTransform() : nullptr;
+  const bool show = focused_ && isActiveAndEnabled() && labelRect &&
+                    std::fmod(static_cast<double>(Time::unscaledTime()), 1.0) < 0.5;
+  Graphic* caret = caretGraphic_.get();
+  if (!show) {
+    if (caret && caret->enabled()) caret->SetEnabled(false);
+    return;
+  }
+  if (!caret) {
+    GameObject* go = GameObject::Create("Caret");
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetParent(labelRect, false);
+    rt->SetPivot({0, 0});
+    auto* image = go->AddComponent<Image>();
+    image->SetRaycastTarget(false);
+    caretGraphic_ = image;
+    caret = image;
+  }
+  // After the last glyph before the caret on its line, or at the line's start.
+  const TextLayoutResult& layout = label->layout();
+  const Rect area = labelRect->rect();
+  float x = area.xMin(), bottom = area.yMin(), height = static_cast<float>(label->fontSize()) * 1.2f;
+  for (const LaidLine& line : layout.lines) {
+    if (caret_ < line.firstCharacter) break;
+    bottom = line.top - line.height;
+    height = line.height;
+    x = area.xMin();
+    if (layout.lines.size() == 1 || caret_ <= line.firstCharacter + line.characterCount) {
+      for (const LaidGlyph& g : layout.glyphs)
+        if (g.character >= line.firstCharacter && g.character < caret_) x = std::max(x, g.max.x);
+      if (caret_ <= line.firstCharacter + line.characterCount) break;
+    }
+  }
+  if (layout.lines.empty()) bottom = area.center().y - height * 0.5f;
+  RectTransform* rt = caret->rectTransform();
+  // Anchored at the label's pivot, so positions are in the label's own space.
+  const Vector2 pivot = labelRect->pivot();
+  if (rt->anchorMin() != pivot) rt->SetAnchorMin(pivot);
+  if (rt->anchorMax() != pivot) rt->SetAnchorMax(pivot);
+  if (rt->sizeDelta() != Vector2{1.5f, height}) rt->SetSizeDelta({1.5f, height});
+  if (rt->anchoredPosition() != Vector2{x, bottom}) rt->SetAnchoredPosition({x, bottom});
+  if (!(caret->color() == label->color())) caret->SetColor(label->color());
+  if (!caret->enabled()) caret->SetEnabled(true);
 }
 
 void InputField::OnUpdateSelected(BaseEventData& e) {

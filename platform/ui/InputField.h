@@ -6,7 +6,8 @@
 // onEndEdit. InputFieldPro is the rich-text variant: its label renders markup.
 //
 // The label (textComponent) shows the text (stars for passwords); the placeholder shows while
-// the text is empty. There is no caret graphic. Main thread only.
+// the text is empty. While focused a caret (a thin rectangle in the label's colour, blinking
+// every half second of real time) shows where typing goes. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ISubmi
 
  protected:
   void OnDisable() override;
+  void Update() override;
   // What the label shows for `text`.
   virtual std::string DisplayText(const std::string& text) const;
 
@@ -76,6 +78,8 @@ class InputField : public Selectable, public IPointerClickHandler, public ISubmi
   bool focused_ = false;
   WeakRef<Text> textComponent_;
   WeakRef<Graphic> placeholder_;
+  WeakRef<Graphic> caretGraphic_;
+  void UpdateCaret();
 };
 
 class InputFieldPro : public InputField {

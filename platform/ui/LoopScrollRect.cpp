@@ -70,10 +70,14 @@ void LoopScrollRect::RefillCells(int startItem, float contentOffset) {
   itemStart_ = std::clamp(startItem, 0, std::max(0, totalCount_ - 1));
   RectTransform* c = content();
   if (!c) return;
-  // Content's top at the viewport's top, raised by the offset.
-  c->SetAnchorMin({0, 1});
-  c->SetAnchorMax({1, 1});
-  c->SetPivot({0.5f, 1});
+  // The content hangs from the viewport's top edge and spans its width; its top sits at the
+  // viewport's top, raised by the offset.
+  if (c->anchorMin() != Vector2{0, 1} || c->anchorMax() != Vector2{1, 1}) {
+    c->SetAnchorMin({0, 1});
+    c->SetAnchorMax({1, 1});
+    c->SetSizeDelta({0, c->sizeDelta().y});
+  }
+  if (c->pivot() != Vector2{0.5f, 1}) c->SetPivot({0.5f, 1});
   LayoutCells();
   const Rect view = ViewBounds();
   const float shift = view.yMax() + contentOffset - ContentTop();

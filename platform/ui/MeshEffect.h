@@ -25,6 +25,7 @@ class BaseMeshEffect : public UIBehaviour {
 };
 
 // A copy of the mesh drawn below it, moved by `effectDistance` and tinted by `effectColor`.
+// The fields are plain values: after changing them call graphic()->SetVerticesDirty().
 class Shadow : public BaseMeshEffect {
  public:
   Color effectColor{0, 0, 0, 0.5f};

@@ -91,7 +91,8 @@ void UIRenderer::DrawCanvas(Canvas& canvas, GpuRenderTarget& target) {
   if (batcher.batches().empty()) return;
   CanvasMesh& slot = meshes_[&canvas];
   if (!slot.mesh) slot.mesh = std::make_unique<GpuMesh>("UI canvas " + canvas.name());
-  if (slot.uploaded != batcher.contentVersion()) {
+  if (slot.uploaded != batcher.contentVersion() || slot.canvasSerial != canvas.serial()) {
+    slot.canvasSerial = canvas.serial();
     slot.mesh->SetVertices(std::span<const BatchVertex>(batcher.vertices()));
     slot.mesh->SetIndices(std::span<const std::uint32_t>(batcher.indices()));
     slot.uploaded = batcher.contentVersion();

@@ -44,6 +44,7 @@ class UIRenderer {
   struct CanvasMesh {
     std::unique_ptr<GpuMesh> mesh;
     std::uint64_t uploaded = ~0ull;
+    std::uint64_t canvasSerial = 0;
   };
   void DrawCanvas(Canvas& canvas, GpuRenderTarget& target);
 

@@ -2,7 +2,6 @@
 // prints one digest per group and one over everything. Built by run-variants.sh with several
 // compilers, optimisation levels and processors; all builds must print the same lines.
 // Uses only FixedPointPhysics/ (no other part of the framework).
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "FixedPointPhysics/ArgumentOutOfRangeException.h"
+#include "FixedPointPhysics/BitCast.h"
 #include "FixedPointPhysics/Bounds.h"
 #include "FixedPointPhysics/FixedPoint64.h"
 #include "FixedPointPhysics/FixedPointLut.h"
@@ -40,8 +40,8 @@ class Digest {
   void Add(int value) { Add(static_cast<uint64_t>(static_cast<int64_t>(value))); }
   void Add(bool value) { Add(static_cast<uint64_t>(value)); }
   void Add(F value) { Add(value.RawValue()); }
-  void Add(float value) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(value))); }
-  void Add(double value) { Add(std::bit_cast<uint64_t>(value)); }
+  void Add(float value) { Add(static_cast<uint64_t>(crisp::BitCast<uint32_t>(value))); }
+  void Add(double value) { Add(crisp::BitCast<uint64_t>(value)); }
   void Add(const std::string& text) {
     for (char c : text) Byte(static_cast<uint8_t>(c));
     Add(static_cast<uint64_t>(text.size()));
@@ -150,8 +150,8 @@ void Conversions(Digest& d) {
   Operands o(4);
   for (int i = 0; i < kScalarRounds; ++i) {
     uint64_t bits = o.Bits();
-    d.Add(F(std::bit_cast<double>(bits)));
-    d.Add(F(std::bit_cast<float>(static_cast<uint32_t>(bits))));
+    d.Add(F(crisp::BitCast<double>(bits)));
+    d.Add(F(crisp::BitCast<float>(static_cast<uint32_t>(bits))));
     d.Add(F(static_cast<double>(static_cast<int64_t>(bits) >> 30) / 7.0));
     F x = o.Any();
     d.Add(x.AsFloat()), d.Add(x.AsDouble()), d.Add(static_cast<int64_t>(x));

@@ -10,9 +10,6 @@
 #include "tools/crisp-content/PublishStep.h"
 #include "tools/crisp-content/Subcommand.h"
 
-// Declared weak so that a tool built without the publishing half still links and says so.
-bool RunPublishStep(const PublishRequest& request, std::string* error) __attribute__((weak));
-
 namespace crisp::content {
 
 namespace {
@@ -61,10 +58,6 @@ int BuildCommand(const std::vector<std::string>& given) {
   if (!ok) {
     std::fprintf(stderr, "crisp-content build: %s\n", error.c_str());
     return 2;
-  }
-  if (!RunPublishStep) {
-    std::fprintf(stderr, "crisp-content build: this build of the tool has no publishing step; use 'bundle'\n");
-    return 1;
   }
   bundle.contentDir = args[0];
   publish.outDir = args[1];

@@ -32,8 +32,3 @@ bool RunPublishStep(const PublishRequest& request, std::string* error);
 int PublishCommand(int argc, char** argv);
 // `crisp-content keygen PRIVATE_KEY_FILE [PUBLIC_KEY_FILE]`
 int KeygenCommand(int argc, char** argv);
-
-// The bundle step's `build` command names the request from its own namespace.
-namespace crisp::content {
-using ::PublishRequest;
-}  // namespace crisp::content

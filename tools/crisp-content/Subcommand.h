@@ -12,6 +12,7 @@ struct Subcommand {
   const char* usage;    // "bundle CONTENT_DIR AB_DIR [--jobs N] [--hash-suffix]"
   const char* summary;  // one line for --help
   int (*run)(const std::vector<std::string>& args);
+  bool ownHelp = false;  // the command prints its own --help (with its output layout)
 };
 
 // The subcommands of this build of the tool, in --help order.

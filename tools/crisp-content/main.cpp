@@ -11,19 +11,15 @@
 namespace crisp::content {
 
 namespace {
-
-// The publishing commands take the C argument form.
-int RunWithArgv(int (*command)(int, char**), const std::vector<std::string>& args) {
-  std::vector<std::string> copies(args);
+// The publishing commands take their arguments the C way.
+template <int (*Command)(int, char**)>
+int WithArgv(const std::vector<std::string>& args) {
+  std::vector<std::string> copies = args;
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return command(static_cast<int>(copies.size()), argv.data());
+  return Command(static_cast<int>(copies.size()), argv.data());
 }
-
-int PublishSubcommand(const std::vector<std::string>& args) { return RunWithArgv(PublishCommand, args); }
-int KeygenSubcommand(const std::vector<std::string>& args) { return RunWithArgv(KeygenCommand, args); }
-
 }  // namespace
 
 const std::vector<Subcommand>& Subcommands() {
@@ -33,8 +29,10 @@ const std::vector<Subcommand>& Subcommands() {
       {"build", "build CONTENT_DIR OUT_DIR --version X.Y.Z|--version-file FILE [--key FILE] [--jobs N] [--hash-suffix]",
        "bundle into a staging directory, then publish the update files into OUT_DIR", BuildCommand},
       {"publish", "publish AB_DIR OUT_DIR --version V [--key FILE] [--jobs N]",
-       "the update lists, packed files and signatures of a folder of bundles", PublishSubcommand},
-      {"keygen", "keygen PRIVATE_KEY_FILE [PUBLIC_KEY_FILE]", "an Ed25519 key pair for signing", KeygenSubcommand},
+       "from bundles to the server's and the packaged update files: lists, packed copies, signatures",
+       WithArgv<PublishCommand>, true},
+      {"keygen", "keygen PRIVATE_KEY_FILE [PUBLIC_KEY_FILE]", "make an Ed25519 key pair for signing the lists",
+       WithArgv<KeygenCommand>, true},
   };
   return table;
 }
@@ -66,7 +64,7 @@ int main(int argc, char** argv) {
     if (args[0] != command.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
     for (const std::string& a : rest) {
-      if (a == "--help" || a == "-h") {
+      if (!command.ownHelp && (a == "--help" || a == "-h")) {
         std::printf("usage: crisp-content %s\n  %s\n", command.usage, command.summary);
         return 0;
       }

@@ -34,6 +34,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 void GlyphAtlas::Clear() {
   glyphs_.clear();
+  recent_.fill({});
   std::fill(image_.rgba.begin(), image_.rgba.end(), 0);
   for (std::size_t i = 0; i < image_.rgba.size(); i += 4) image_.rgba[i] = image_.rgba[i + 1] = image_.rgba[i + 2] = 255;
   stbrp_init_target(packer_.get(), kSize, kSize, nodes_.data(), kSize);
@@ -56,7 +57,12 @@ bool GlyphAtlas::Pack(int width, int height, int& x, int& y) {
 const AtlasGlyph& GlyphAtlas::Get(FontFace& face, std::uint32_t glyph, int size, bool bold, bool italic) {
   const GlyphKey key{&face, glyph, static_cast<std::uint16_t>(size),
                      static_cast<std::uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0))};
-  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  Recent& slot = recent_[GlyphKeyHash()(key) % recent_.size()];
+  if (slot.glyph && slot.key == key) return *slot.glyph;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+    slot = {key, &it->second};
+    return it->second;
+  }
   AtlasGlyph entry;
   GlyphBitmap bitmap;
   if (face.Render(glyph, size, bold, italic, bitmap) && bitmap.width > 0 && bitmap.height > 0) {

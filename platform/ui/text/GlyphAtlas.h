@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -69,6 +70,13 @@ class GlyphAtlas {
   bool Pack(int width, int height, int& x, int& y);
   Image image_;
   std::unordered_map<GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs_;
+  // A small direct-mapped cache in front of the map (labels repeat the same few glyphs);
+  // element references of the map stay valid until Clear.
+  struct Recent {
+    GlyphKey key{nullptr, 0, 0, 0};
+    const AtlasGlyph* glyph = nullptr;
+  };
+  std::array<Recent, 1024> recent_{};
   std::unique_ptr<stbrp_context> packer_;
   std::vector<stbrp_node> nodes_;
   std::unique_ptr<GpuTexture> texture_;

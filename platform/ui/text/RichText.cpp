@@ -94,10 +94,8 @@ namespace {
 
 enum class TagKind { B, I, Size, Color, Align };
 
-struct OpenTag {
-  TagKind kind;
-  TextStyle before;  // the style to return to at the end tag
-};
+// An open tag: its kind and the style to return to at its end tag.
+using OpenTag = std::pair<int, TextStyle>;
 
 // Reads one tag at s[0] == '<'. Applies it to `style` / `stack`; false when it is not a tag we
 // know (then it is shown as text).
@@ -115,8 +113,8 @@ bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& s
     else return false;
     // Close the innermost open tag of that kind.
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-      if (it->kind != kind) continue;
-      TextStyle restored = it->before;
+      if (it->first != static_cast<int>(kind)) continue;
+      TextStyle restored = it->second;
       // Tags opened after it keep their own effects: reapply only this kind.
       switch (kind) {
         case TagKind::B: style.bold = restored.bold; break;
@@ -133,12 +131,12 @@ bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& s
   const TextStyle before = style;
   if (b == "b") {
     style.bold = true;
-    stack.push_back({TagKind::B, before});
+    stack.push_back({static_cast<int>(TagKind::B), before});
     return true;
   }
   if (b == "i") {
     style.italic = true;
-    stack.push_back({TagKind::I, before});
+    stack.push_back({static_cast<int>(TagKind::I), before});
     return true;
   }
   const std::size_t eq = b.find('=');
@@ -149,14 +147,14 @@ bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& s
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
     if (ec != std::errc() || end != value.data() + value.size() || size <= 0 || size > 500) return false;
     style.size = size;
-    stack.push_back({TagKind::Size, before});
+    stack.push_back({static_cast<int>(TagKind::Size), before});
     return true;
   }
   if (name == "color") {
     auto c = ParseColor(value);
     if (!c) return false;
     style.color = c;
-    stack.push_back({TagKind::Color, before});
+    stack.push_back({static_cast<int>(TagKind::Color), before});
     return true;
   }
   if (name == "align") {
@@ -164,7 +162,7 @@ bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& s
     else if (value == "center") style.align = LineAlign::Center;
     else if (value == "right") style.align = LineAlign::Right;
     else return false;
-    stack.push_back({TagKind::Align, before});
+    stack.push_back({static_cast<int>(TagKind::Align), before});
     return true;
   }
   return false;
@@ -174,13 +172,14 @@ bool ApplyTag(std::u32string_view tag, TextStyle& style, std::vector<OpenTag>& s
 
 std::vector<TextRun> ParseRichText(std::string_view utf8, bool richText) {
   std::vector<TextRun> runs;
-  ParseRichText(utf8, richText, runs);
+  RichTextScratch scratch;
+  ParseRichText(utf8, richText, runs, scratch);
   return runs;
 }
 
-void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& runs) {
-  thread_local std::u32string text;
-  thread_local std::vector<OpenTag> stack;
+void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& runs, RichTextScratch& scratch) {
+  std::u32string& text = scratch.text;
+  std::vector<OpenTag>& stack = scratch.openTags;
   DecodeUtf8(utf8, text);
   // Runs are reused in place: their strings keep their storage.
   std::size_t used = 0;

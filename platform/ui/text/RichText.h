@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -32,8 +33,13 @@ struct TextRun {
 
 // Splits UTF-8 text into runs; invalid UTF-8 bytes become U+FFFD.
 std::vector<TextRun> ParseRichText(std::string_view utf8, bool richText);
-// The same into `out`, reusing its storage (for layouts run every frame).
-void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& out);
+// Buffers a parse reuses; one per caller (a layout keeps one).
+struct RichTextScratch {
+  std::u32string text;
+  std::vector<std::pair<int, TextStyle>> openTags;  // tag kind, style before it
+};
+// The same into `out`, reusing its storage and `scratch` (for layouts run every frame).
+void ParseRichText(std::string_view utf8, bool richText, std::vector<TextRun>& out, RichTextScratch& scratch);
 // Decodes UTF-8 (invalid bytes become U+FFFD).
 std::u32string DecodeUtf8(std::string_view utf8);
 void DecodeUtf8(std::string_view utf8, std::u32string& out);

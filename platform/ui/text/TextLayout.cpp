@@ -39,16 +39,29 @@ void TextLayout::Build(std::string_view text, const TextSettings& settings, Text
   shaped_.clear();
   if (!settings.font || settings.font->faces().empty()) return;
   Shape(text, settings, out);
-  BreakLines(settings, out, false);
-  float widest = 0, tallest = 0;
-  for (const Line& l : lines_) {
-    widest = std::max(widest, l.width);
-    tallest += l.height * settings.lineSpacing;
+  // The unwrapped size: the widest run between newlines (trailing spaces left out), and the
+  // lines' heights; one pass, so only wrapped labels break lines twice.
+  const float scale = settings.pixelScale > 0 ? settings.pixelScale : 1.0f;
+  const float baseHeight =
+      settings.font->faces().front()->Metrics(std::max(1, static_cast<int>(std::lround(static_cast<float>(settings.fontSize) * scale))))
+          .lineHeight / scale;
+  float widest = 0, run = 0, visible = 0, lineHeight = 0, tallest = 0;
+  for (const Shaped& s : shaped_) {
+    if (!s.face) {
+      widest = std::max(widest, visible);
+      tallest += (lineHeight > 0 ? lineHeight : baseHeight) * settings.lineSpacing;
+      run = visible = lineHeight = 0;
+      continue;
+    }
+    run += s.advance;
+    lineHeight = std::max(lineHeight, s.lineHeight);
+    if (!s.space) visible = run;
   }
+  widest = std::max(widest, visible);
+  tallest += (lineHeight > 0 ? lineHeight : baseHeight) * settings.lineSpacing;
   out.preferredSize = {widest, tallest};
   // Wrapping changes nothing when every line fits already.
-  if (settings.horizontalOverflow == HorizontalWrapMode::Wrap && widest > settings.rect.width + 0.01f)
-    BreakLines(settings, out, true);
+  BreakLines(settings, out, settings.horizontalOverflow == HorizontalWrapMode::Wrap && widest > settings.rect.width + 0.01f);
   out.totalLines = static_cast<int>(lines_.size());
   GlyphAtlas& atlas = GlyphAtlas::Shared();
   const std::uint32_t generation = atlas.generation();
@@ -58,7 +71,7 @@ void TextLayout::Build(std::string_view text, const TextSettings& settings, Text
 }
 
 void TextLayout::Shape(std::string_view text, const TextSettings& settings, TextLayoutResult& out) {
-  ParseRichText(text, settings.richText, runs_);
+  ParseRichText(text, settings.richText, runs_, parseScratch_);
   styles_.clear();
   styleOfChar_.clear();
   for (const TextRun& run : runs_) {
@@ -75,7 +88,7 @@ void TextLayout::Shape(std::string_view text, const TextSettings& settings, Text
     const char32_t first = chars[static_cast<std::size_t>(start)];
     if (first == U'\n') {
       // Newlines end lines; they are kept as empty glyphs so indices stay in step.
-      shaped_.push_back({nullptr, 0, 0, false, false, {}, 0, 0, 0, start});
+      shaped_.push_back({nullptr, 0, 0, false, false, {}, 0, 0, 0, start, 0, 0, 0, false, false});
       ++start;
       continue;
     }
@@ -111,11 +124,16 @@ void TextLayout::Shape(std::string_view text, const TextSettings& settings, Text
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, nullptr);
     const float boldExtra = st.bold ? FontFace::BoldExtra(pixelSize) : 0.0f;
     const float toUnits = 1.0f / (64.0f * scale);
-    for (unsigned i = 0; i < count; ++i)
+    const FaceMetrics metrics = faceRef->Metrics(pixelSize);
+    for (unsigned i = 0; i < count; ++i) {
+      const char32_t c = chars[infos[i].cluster];
       shaped_.push_back({faceRef, infos[i].codepoint, pixelSize, st.bold, st.italic, color,
                          static_cast<float>(positions[i].x_advance) * toUnits + boldExtra / scale,
                          static_cast<float>(positions[i].x_offset) * toUnits,
-                         static_cast<float>(positions[i].y_offset) * toUnits, static_cast<int>(infos[i].cluster)});
+                         static_cast<float>(positions[i].y_offset) * toUnits, static_cast<int>(infos[i].cluster),
+                         metrics.ascender / scale, metrics.descender / scale, metrics.lineHeight / scale, IsSpace(c),
+                         IsBreakableCJK(c)});
+    }
     start = end;
   }
 }
@@ -136,17 +154,17 @@ void TextLayout::BreakLines(const TextSettings& settings, TextLayoutResult& out,
   int lineStart = 0, lastBreak = -1;
   float x = 0;
   for (int i = 0; i < n; ++i) {
-    const char32_t c = charAt(i);
-    if (c == U'\n') {
+    const Shaped& glyph = shaped_[static_cast<std::size_t>(i)];
+    if (!glyph.face) {  // a newline
       close(lineStart, i + 1);
       lineStart = i + 1;
       x = 0;
       lastBreak = -1;
       continue;
     }
-    if (IsBreakableCJK(c) && i > lineStart) lastBreak = i - 1;
-    const float advance = shaped_[static_cast<std::size_t>(i)].advance;
-    if (wrap && i > lineStart && !IsSpace(c) && x + advance > limit + 0.01f) {
+    if (glyph.cjk && i > lineStart) lastBreak = i - 1;
+    const float advance = glyph.advance;
+    if (wrap && i > lineStart && !glyph.space && x + advance > limit + 0.01f) {
       const int breakAt = lastBreak >= lineStart ? lastBreak + 1 : i;
       close(lineStart, breakAt);
       lineStart = breakAt;
@@ -155,7 +173,7 @@ void TextLayout::BreakLines(const TextSettings& settings, TextLayoutResult& out,
       lastBreak = -1;
     }
     x += advance;
-    if (IsSpace(c) || IsBreakableCJK(c)) lastBreak = i;
+    if (glyph.space || glyph.cjk) lastBreak = i;
   }
   if (lineStart < n || lines_.empty() || charAt(n - 1) == U'\n') close(lineStart, n);
   // Line heights from the faces and sizes on each line; empty lines use the label's size.
@@ -169,10 +187,9 @@ void TextLayout::BreakLines(const TextSettings& settings, TextLayoutResult& out,
     for (int g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
       const Shaped& s = shaped_[static_cast<std::size_t>(g)];
       if (!s.face) continue;
-      const FaceMetrics m = s.face->Metrics(s.pixelSize);
-      line.ascent = std::max(line.ascent, m.ascender * toUnits);
-      line.descent = std::max(line.descent, m.descender * toUnits);
-      line.height = std::max(line.height, m.lineHeight * toUnits);
+      line.ascent = std::max(line.ascent, s.ascent);
+      line.descent = std::max(line.descent, s.descent);
+      line.height = std::max(line.height, s.lineHeight);
     }
     if (line.height == 0)
       line.ascent = base.ascender * toUnits, line.descent = base.descender * toUnits, line.height = base.lineHeight * toUnits;

@@ -82,6 +82,8 @@ class TextLayout {
     Color32 color;
     float advance, xOffset, yOffset;
     int character;
+    float ascent, descent, lineHeight;  // of the face at this size, in units
+    bool space, cjk;                    // break opportunities
   };
   void Shape(std::string_view text, const TextSettings& settings, TextLayoutResult& out);
   void BreakLines(const TextSettings& settings, TextLayoutResult& out, bool wrap);
@@ -89,6 +91,7 @@ class TextLayout {
 
   hb_buffer_t* buffer_;
   std::vector<TextRun> runs_;
+  RichTextScratch parseScratch_;
   std::vector<int> styleOfChar_;
   std::vector<TextStyle> styles_;
   std::vector<Shaped> shaped_;

@@ -134,3 +134,23 @@ TEST(VersionText, ParsingFillsPresentMembersAndRefusesWhatIsNoVersion) {
 
 }  // namespace
 }  // namespace crisp
+
+#include "Library/Kit/RetryBackoff.h"
+
+namespace crisp {
+namespace {
+
+TEST(RetryBackoff, DoublesFromTheMinimumToTheCeilingWithJitterAndResets) {
+  RetryBackoff backoff(0.5f, 30.0f);
+  const float ceilings[] = {0.5f, 1, 2, 4, 8, 16, 30, 30, 30};
+  for (float ceiling : ceilings) {
+    const float delay = backoff.NextDelay();
+    EXPECT_GE(delay, ceiling / 2) << ceiling;
+    EXPECT_LE(delay, ceiling) << ceiling;
+  }
+  backoff.Reset();
+  EXPECT_LE(backoff.NextDelay(), 0.5f);
+}
+
+}  // namespace
+}  // namespace crisp

@@ -139,6 +139,13 @@ TEST_F(UpgradeHostile, CorruptBytesAndWrongDigestsNeverBecomeVisibleAndHealWhenF
   }, 0.05));
   StepFrames(20, 0.05);
   EXPECT_FALSE(done.has_value());  // retried, never completed
+  // Fetched again and again, each time said so.
+  EXPECT_TRUE(StepUntil([&] {
+    int mismatches = 0;
+    for (const auto& text : log.Texts(platform::LogType::Error)) mismatches += text == "Check hash failed ABManifest.abmanifest ";
+    return mismatches >= 3;
+  }, 0.05));
+  EXPECT_FALSE(done.has_value());
   EXPECT_FALSE(fs::exists(CachePath("b.ab")));
   EXPECT_EQ(Cached("ABManifest.abmanifest"), "{}");
   ExpectOnlyVerifiedFiles();
@@ -218,6 +225,25 @@ TEST_F(UpgradeHostile, ConnectionsDroppedMidBodyAreRetriedWithBackoffAndResumed)
   EXPECT_TRUE(log.ContainsPart("Resume download"));
   EXPECT_EQ(Cached("a.ab"), Next.at("a.ab"));
   ExpectOnlyVerifiedFiles();
+}
+
+TEST_F(UpgradeHostile, AFailedCheckWaitsItsBackoffBeforeAskingTheServerAgain) {
+  Install(Publish(Base, "1.0.5"));
+  TempDir empty;
+  RangeFileServer server(empty.path());
+  upgrade->cdn = server.Url("");
+  upgrade->retryDelayMin = 2.0f;
+  upgrade->retryDelayMax = 4.0f;
+  EXPECT_EQ(Check(), CheckUpdateResult::Failure);
+  EXPECT_TRUE(log.ContainsPart("Could not load " + upgrade->root + "/version.txt: HTTP/1.1 404"));
+  const std::size_t asked = server.Requests().size();
+  std::optional<CheckUpdateResult> again;
+  upgrade->CheckUpdate([&](CheckUpdateResult r) { again = r; });
+  StepFrames(10, 0.05);  // half a second: still within the first delay (1 to 2 s)
+  EXPECT_EQ(server.Requests().size(), asked);
+  ASSERT_TRUE(StepUntil([&] { return again.has_value(); }, 0.05));
+  EXPECT_EQ(*again, CheckUpdateResult::Failure);
+  EXPECT_EQ(server.Requests().size(), asked + 1);
 }
 
 }  // namespace

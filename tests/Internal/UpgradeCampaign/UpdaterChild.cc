@@ -42,6 +42,9 @@ platform::Routine Drive(MgrUpgrade* upgrade) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Killed with SIGKILL at any moment: nothing may wait in a buffer.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   Application::Initialize(argc, argv);
   platform::Engine engine;
   RegisterInternalTypes();

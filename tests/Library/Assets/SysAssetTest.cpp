@@ -153,8 +153,8 @@ TEST_F(SysAssetTest, AssetKindsLoadFromTheirBundles) {
   auto* click = assets->LoadAsset<platform::AudioClip>("Assets/Content/UI/Click.wav")->Require<platform::AudioClip>();
   EXPECT_FLOAT_EQ(click->length(), 0.5f);
   auto* frame = assets->LoadAsset<platform::Material>("Assets/Content/Common/Frame.mat")->Require<platform::Material>();
-  EXPECT_EQ(frame->shader, "UI/Default");
-  EXPECT_EQ(frame->textures.at("_MainTex"), "Assets/Content/UI/Icon.png");
+  EXPECT_EQ(frame->shaderName, "UI/Default");
+  EXPECT_EQ(frame->texturePaths.at("_MainTex"), "Assets/Content/UI/Icon.png");
   EXPECT_EQ(assets->LoadAsset("Top.txt")->Require<platform::TextAsset>()->text(), "top");
   EXPECT_THROW(assets->LoadAsset("Assets/Content/Solo/Note.txt")->Require<platform::Texture2D>(), std::runtime_error);
 }

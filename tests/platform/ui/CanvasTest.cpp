@@ -36,7 +36,7 @@ TEST_F(CanvasTest, AnchorsPivotsAndOffsetsPlaceRectanglesInCanvasSpace) {
   Canvas* canvas = MakeCanvas("Layout");
   RectTransform* panel = MakeRect(canvas->transform(), "Panel", 0, 0, 200, 100);
   // The panel sits at the canvas's lower-left corner: canvas space has its origin at the centre.
-  const Vector2 origin{-Screen::width() / 2.0f, -Screen::height() / 2.0f};
+  const Vector2 origin{-static_cast<float>(Screen::width()) / 2.0f, -static_cast<float>(Screen::height()) / 2.0f};
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     GameObject* go = GameObject::Create(c.name);
@@ -74,6 +74,10 @@ TEST_F(CanvasTest, ScalerFollowsTheScreenAgainstTheReferenceResolution) {
   canvas->Refresh();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
   EXPECT_EQ(canvas->rectTransform()->rect().size(), Vector2(160, 120));
+  // Its fields are plain values: a change shows at the next refresh.
+  s->referenceResolution = {320, 240};
+  canvas->Refresh();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
 }
 
 class BatchingTest : public UiFixture {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "common/Screenshot.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/LoopScrollRect.h"
 #include "platform/ui/Text.h"
 
@@ -115,6 +118,59 @@ TEST_F(LoopScrollRectTest, ScrollsACellIntoViewWithinTheTime) {
   list->ScrollToCell(80, 0.3f);
   StepFrame();
   EXPECT_EQ(list->GetFirstItem(offset), 80);
+}
+
+// Cells with a label each, for the picture.
+class LabelledCells : public CellPool {
+ public:
+  GameObject* GetObject(int index) override {
+    GameObject* go = CellPool::GetObject(index);
+    if (!go->GetComponentInChildren<Text>()) {
+      auto* rt = go->GetComponent<RectTransform>();
+      GameObject* labelObject = GameObject::Create("Label");
+      auto* labelRect = labelObject->AddComponent<RectTransform>();
+      labelRect->SetParent(rt, false);
+      labelRect->SetAnchorMin({0, 0});
+      labelRect->SetAnchorMax({1, 1});
+      labelRect->SetSizeDelta({-12, 0});
+      auto* text = labelObject->AddComponent<Text>();
+      text->SetFontSize(14);
+      text->SetAlignment(TextAnchor::MiddleLeft);
+      text->SetColor(Color(0.1f, 0.1f, 0.15f, 1));
+    }
+    return go;
+  }
+  void ProvideData(Transform* t, int idx) override {
+    CellPool::ProvideData(t, idx);
+    t->gameObject()->GetComponent<Image>()->SetColor(idx % 2 ? Color(0.85f, 0.88f, 0.95f, 1) : Color(0.95f, 0.96f, 1, 1));
+    t->gameObject()->GetComponentInChildren<Text>()->SetText("Item " + std::to_string(idx) + " \xE9\xA1\xB9\xE7\x9B\xAE");
+  }
+};
+
+TEST_F(UiFixture, ScreenshotOfAScaledCanvasWithAClippedRecyclingList) {
+  auto* canvas = MakeCanvas("Scaled");
+  auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {160, 120};  // the 320 x 240 screen shows it at twice the size
+  canvas->Refresh();
+  MakeImage(canvas->transform(), "Back", 0, 0, 160, 120, Color(0.2f, 0.22f, 0.3f, 1));
+  RectTransform* viewport = MakeRect(canvas->transform(), "Viewport", 20, 15, 120, 90);
+  viewport->gameObject()->AddComponent<RectMask2D>();
+  viewport->gameObject()->AddComponent<Image>()->SetColor(Color::white());
+  auto* list = viewport->gameObject()->AddComponent<LoopScrollRect>();
+  RectTransform* content = MakeRect(viewport, "Content", 0, 0, 120, 0);
+  list->SetContent(content);
+  LabelledCells cells;
+  list->prefabSource = &cells;
+  list->dataSource = &cells;
+  list->SetTotalCount(50);
+  list->RefillCells(7, 12);  // item 7 partly scrolled out at the top
+  StepFrame();
+  platform::Image shot = Render();
+  const auto result = testing::CompareWithReference(
+      shot, std::string(CRISP_TEST_SOURCE_DIR) + "/reference/scaled_list.png", CRISP_SCREENSHOT_DIR, 24, 40);
+  EXPECT_TRUE(result.matches) << result.message;
+  list->ClearCells();
 }
 
 }  // namespace

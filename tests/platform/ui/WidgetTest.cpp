@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "common/Screenshot.h"
+#include "platform/ui/CanvasSpace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -104,6 +106,21 @@ TEST_F(WidgetTest, RaycastsGoToTheTopCanvasAndThroughDisabledRaycasters) {
   upperImage->SetRaycastTarget(false);
   Click({50, 50});
   EXPECT_EQ(lowerClicks, 3);
+}
+
+TEST_F(WidgetTest, RotatedButtonsAreHitOnlyInsideTheirRectangle) {
+  auto* button = Widget<Button>("Diamond", 100, 100, 60, 60);
+  button->rectTransform()->SetPivot({0.5f, 0.5f});
+  button->rectTransform()->SetAnchoredPosition({130, 130});
+  button->transform()->SetLocalEulerAngles({0, 0, 45});
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  Click({130, 130});  // the centre
+  EXPECT_EQ(clicks, 1);
+  Click({104, 104});  // inside the bounding box, outside the turned square
+  EXPECT_EQ(clicks, 1);
+  Click({130, 165});  // the top corner reaches up to about 172
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(WidgetTest, TouchesKeepFingerIdsAndTheOverUiQueryIgnoresTheMouse) {
@@ -243,6 +260,32 @@ TEST_F(WidgetTest, InputFieldEditsWithKeysAndEndsOnConfirmLeaveOrCancel) {
   field->characterLimit = 0;
   field->SetText("-12a3-");
   EXPECT_EQ(field->text(), "-123");
+}
+
+TEST_F(WidgetTest, FocusedInputFieldShowsABlinkingCaretAfterTheText) {
+  auto* field = Widget<InputField>("Name", 10, 100, 200, 30);
+  RectTransform* labelRect = MakeRect(field->transform(), "Label", 5, 0, 190, 30);
+  auto* label = labelRect->gameObject()->AddComponent<Text>();
+  label->SetColor(Color::black());
+  label->SetAlignment(TextAnchor::MiddleLeft);
+  field->SetTextComponent(label);
+  Click({50, 115});
+  InputFeed::Text("ab");
+  StepFrame();
+  const Graphic* caret = labelRect->Find("Caret") ? labelRect->Find("Caret")->gameObject()->GetComponent<Graphic>() : nullptr;
+  ASSERT_NE(caret, nullptr);
+  EXPECT_TRUE(caret->isActiveAndEnabled());
+  const Rect caretRect = CanvasSpace::RectInCanvas(*caret->rectTransform(), *canvas);
+  const Rect lastGlyph = CanvasSpace::Bounds(CanvasSpace::ToCanvas(*labelRect, *canvas),
+                                             Rect::MinMaxRect(label->layout().glyphs.back().min.x, 0,
+                                                              label->layout().glyphs.back().max.x, 1));
+  EXPECT_NEAR(caretRect.xMin(), lastGlyph.xMax(), 1.0f);
+  testing::SaveForViewing(Render(Color::gray()), CRISP_SCREENSHOT_DIR, "input_caret");
+  StepFrames(30);  // half a second later it is off
+  EXPECT_FALSE(caret->isActiveAndEnabled());
+  InputFeed::KeyPress(KeyCode::Return);
+  StepFrames(30);
+  EXPECT_FALSE(caret->isActiveAndEnabled());  // not editing: no caret
 }
 
 TEST_F(WidgetTest, KeyboardNavigationMovesTheSelection) {

@@ -1,0 +1,1 @@
+target_compile_definitions(${BENCH_TARGET} PRIVATE CRISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,2 @@
+target_compile_definitions(${TEST_TARGET} PRIVATE CRISP_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  CRISP_SCREENSHOT_DIR="${PROJECT_BINARY_DIR}/screenshots")
