@@ -12,8 +12,9 @@
 set -euo pipefail
 build=${1:-build}
 root=$PWD
-bin=$root/$build/bin
-work=$root/$build/demo
+case $build in /*) ;; *) build=$root/$build ;; esac
+bin=$build/bin
+work=$build/demo
 mkdir -p "$work"
 
 say() { echo "demo: $*"; }
@@ -71,7 +72,7 @@ PY
 if [ -n "${CRISP_PERSISTENT_DIR:-}" ]; then
   persistent=$CRISP_PERSISTENT_DIR
 else
-  persistent=$root/$build/demo-data
+  persistent=$build/demo-data
   rm -rf "$persistent"
 fi
 mkdir -p "$persistent"
