@@ -8,6 +8,8 @@
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
+#include "Library/View/ViewBase.h"
+#include "TypeText/TypeTextProComponent.h"
 #include "Library/Tween/TweenTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/CoreTypes.h"
@@ -27,6 +29,8 @@ void RegisterFrameworkTypes() {
   RegisterTweenTypes();
   RegisterKitTypes();
   RegisterNetTypes();
+  RegisterViewTypes();
+  RegisterTypeTextTypes();
   RegisterBridgeTypes();
   FixedPointTypes::RegisterTypes();
   RegisterCrispRPTypes();  // the render pipeline and, through it, the rendering components

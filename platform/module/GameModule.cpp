@@ -15,6 +15,12 @@ namespace crisp::platform {
 
 namespace {
 
+// Owns the modules for the process; their libraries are never closed (see the header).
+std::vector<std::unique_ptr<GameModule>>& Owned() {
+  static std::vector<std::unique_ptr<GameModule>> owned;
+  return owned;
+}
+
 std::vector<const GameModule*>& Modules() {
   static std::vector<const GameModule*> modules;
   return modules;
@@ -135,8 +141,8 @@ const GameModule* LoadGameModule(std::span<const std::uint8_t> bytes, std::strin
   const std::size_t before = registered.size();
   entry();
   module->types_.assign(registered.begin() + static_cast<std::ptrdiff_t>(before), registered.end());
-  // Modules live for the process (see the header), so the registry of them owns them for good.
-  const GameModule* loaded = module.release();
+  const GameModule* loaded = module.get();
+  Owned().push_back(std::move(module));
   Modules().push_back(loaded);
   return loaded;
 }

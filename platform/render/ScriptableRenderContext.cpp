@@ -100,13 +100,16 @@ void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) 
 }
 
 void ScriptableRenderContext::SetupCameraProperties(const Camera& camera, bool) {
+  // Each Add may grow the command list, so no reference to a command outlives the next Add.
+  const Matrix4x4 view = camera.worldToCameraMatrix();
+  const Matrix4x4 projection = camera.projectionMatrix();
   RenderCommand& c = Add(CommandKind::SetupCamera);
   c.camera = &camera;
-  c.m0 = camera.worldToCameraMatrix();
-  c.m1 = camera.projectionMatrix();
+  c.m0 = view;
+  c.m1 = projection;
   RenderCommand& vp = Add(CommandKind::SetViewProjection);
-  vp.m0 = c.m0;
-  vp.m1 = c.m1;
+  vp.m0 = view;
+  vp.m1 = projection;
   static const int cameraPositionId = ShaderIds::PropertyToID("_WorldSpaceCameraPos");
   RenderCommand& pos = Add(CommandKind::SetGlobalVector);
   pos.id = cameraPositionId;
