@@ -15,7 +15,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS) $(if $(TARGET),--target $(TARGET))
 
 # The demo builds only what it runs, not the tests.
-DEMO_TARGETS ?= crisp_app
+DEMO_TARGETS ?= crisp_app crisp-content crisp-serve crisp-pack
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)

@@ -12,11 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "Internal/Launch/LauncherTypes.h"
 #include "Library/Core/Log.h"
 #include "Library/FrameworkTypes.h"
 #include "Library/Core/SysLogger.h"
 #include "Library/Kit/PathKit.h"
 #include "app/crisp_app/AppTypes.h"
+#include "app/crisp_app/DownloadProgressBar.h"
 #include "app/crisp_app/FrameBudget.h"
 #include "app/crisp_app/RenderSceneDemo.h"
 #include "platform/app/Application.h"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
 
   platform::Engine engine;
   RegisterFrameworkTypes();
+  RegisterLauncherTypes();
   app::RegisterAppTypes();
   if (auto scene = Application::GetOption("render-scene")) return app::RunRenderScene(*scene, *frames);
   RegisterStartupHooks();
@@ -79,6 +82,11 @@ int main(int argc, char** argv) {
     budget->frames = *frames;
     budget->gameObject()->SetHideFlags(platform::HideFlags::HideInHierarchy);
     platform::Object::DontDestroyOnLoad(budget->gameObject());
+  }
+  {
+    auto* progress = platform::GameObject::CreateWith<app::DownloadProgressBar>("DownloadProgressBar");
+    progress->gameObject()->SetHideFlags(platform::HideFlags::HideInHierarchy);
+    platform::Object::DontDestroyOnLoad(progress->gameObject());
   }
   const int exitCode = engine.Run();
   Log::Info("crisp: exit code", exitCode);

@@ -2,6 +2,7 @@
 
 #include "FixedPointPhysics/FixedPoint64.h"
 #include "Library/Core/Log.h"
+#include "platform/app/Application.h"
 #include "platform/module/ModuleEntry.h"
 #include "platform/reflect/Reflect.h"
 
@@ -25,6 +26,10 @@ FixedPointVector2 DemoGame::Simulate(std::int64_t steps) {
 void DemoGame::Start() { crisp::Log::Info("demo game: orbit simulation started"); }
 
 void DemoGame::Update() {
+  if (quitAfterFrames > 0 && ++frames_ == quitAfterFrames) {
+    crisp::Log::Info("demo game: done after", frames_, "frames, position", Simulate(steps_).ToString());
+    crisp::platform::Application::Quit(0);
+  }
   steps_ += stepsPerFrame;
   if (steps_ % 240 == 0) {
     const auto p = Simulate(steps_);
@@ -37,5 +42,6 @@ void DemoGame::Update() {
 CRISP_MODULE_EXPORT void CrispModuleRegisterTypes() {
   crisp::platform::Reflect<demo::DemoGame>("DemoGame")
       .Base<crisp::platform::MonoBehaviour>()
-      .Field<&demo::DemoGame::stepsPerFrame>("stepsPerFrame");
+      .Field<&demo::DemoGame::stepsPerFrame>("stepsPerFrame")
+      .Field<&demo::DemoGame::quitAfterFrames>("quitAfterFrames");
 }

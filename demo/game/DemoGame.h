@@ -10,6 +10,7 @@ namespace demo {
 class DemoGame : public crisp::platform::MonoBehaviour {
  public:
   int stepsPerFrame = 4;
+  int quitAfterFrames = 180;  // the demo ends by itself; 0 runs on
 
   void Start() override;
   void Update() override;
@@ -19,6 +20,7 @@ class DemoGame : public crisp::platform::MonoBehaviour {
 
  private:
   std::int64_t steps_ = 0;
+  int frames_ = 0;
 };
 
 }  // namespace demo

@@ -38,13 +38,20 @@ TEST(CrispAppTest, RunsTheStartSceneForTheFramesAndLeavesTheLogWhereTheEnvironme
   const fs::path data = dir.path() / "elsewhere";
   ASSERT_EQ(RunCrisp("CRISP_PERSISTENT_DIR=" + data.string(), "--frames 25"), 0);
   const std::string log = ReadAll(data / "Log.log");
-  std::regex expected(kEntry + "crisp: start scene Start loaded with 2 root objects \n" +
-                      kEntry + "crisp: persistent data in " + data.string() + " \n" +
-                      kEntry + "DemoHeartbeat: started in scene Start on Heartbeat \n" +
-                      kEntry + R"(DemoHeartbeat: frame 10 real time [0-9.E+-]+ )" "\n" +
-                      kEntry + R"(DemoHeartbeat: frame 20 real time [0-9.E+-]+ )" "\n" +
-                      kEntry + "crisp: ran 25 frames, quitting \n");
-  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+  // In this order, with the launcher's own entries between them (the packaged data has no
+  // content, so the launch stays at the manifest).
+  std::size_t at = 0;
+  for (const std::string& entry :
+       {kEntry + "crisp: start scene Start loaded with 3 root objects ", kEntry + "crisp: persistent data in " + data.string() + " ",
+        kEntry + "DemoHeartbeat: started in scene Start on Heartbeat ", kEntry + "launcher: Checking ",
+        kEntry + "launcher: ManifestLoading ", kEntry + R"(DemoHeartbeat: frame 20 real time [0-9.E+-]+ )",
+        kEntry + "crisp: ran 25 frames, quitting "}) {
+    std::smatch found;
+    const std::string rest = log.substr(at);
+    ASSERT_TRUE(std::regex_search(rest, found, std::regex(entry + "\n"))) << entry << "\n" << log;
+    at += std::size_t(found.position(0) + found.length(0));
+  }
+  EXPECT_EQ(at, log.size()) << log;
 }
 
 TEST(CrispAppTest, OptionWinsOverTheEnvironmentAndARunAppendsToTheLog) {
@@ -69,27 +76,21 @@ TEST(CrispAppTest, BadArgumentsAndAMissingSceneFailWithTheirExitCodes) {
   EXPECT_EQ(RunCrisp(env, "--packaged-dir " + dir.str() + " --frames 1"), 1);
 }
 
-TEST(DemoScriptTest, SucceedsOnlyWhenTheRunAddedEntriesToTheLog) {
-  const fs::path script = fs::path(__FILE__).parent_path() / "../../../scripts/demo.sh";
+TEST(DemoScriptTest, LaunchesColdThenWarmAgainstItsOwnContentServer) {
   TempDir dir;
-  const fs::path build = dir.path() / "build", data = dir.path() / "data";
-  fs::create_directories(build / "bin");
-  fs::create_directories(data);
-  std::ofstream(data / "Log.log") << "     [Log][2026-01-01 00:00:00]an earlier run \n";
-  struct Case {
-    const char* app;  // stands in for build/bin/crisp
-    int status;
-  };
-  for (const Case& c : {Case{"exit 0", 1}, Case{"printf '     [Log][2026-01-01 00:00:01]this run \\n' >> \"$CRISP_PERSISTENT_DIR/Log.log\"", 0},
-                        Case{"exit 3", 3}}) {
-    {
-      std::ofstream app(build / "bin/crisp");
-      app << "#!/bin/sh\n" << c.app << "\n";
-    }
-    fs::permissions(build / "bin/crisp", fs::perms::owner_all);
-    std::string command = "CRISP_PERSISTENT_DIR=" + data.string() + " bash " + script.string() + " " + build.string() +
-                          " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.app;
-  }
+  const std::string command = "cd " CRISP_SOURCE_DIR " && CRISP_PERSISTENT_DIR=" + dir.str() +
+                              " bash scripts/demo.sh " CRISP_BUILD_DIR " > " + (dir.path() / "demo.out").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string out = ReadAll(dir.path() / "demo.out");
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+  const std::string log = ReadAll(dir.path() / "Log.log");
+  // The cold run downloads and shows its progress; both runs load the module and end the game.
+  EXPECT_NE(out.find("download [##############################] 100%"), std::string::npos) << out;
+  EXPECT_NE(log.find("launcher: nothing to download, starting warm"), std::string::npos) << log;
+  std::size_t games = 0;
+  for (std::size_t at = log.find("demo game: done after 180 frames"); at != std::string::npos;
+       at = log.find("demo game: done after 180 frames", at + 1))
+    ++games;
+  EXPECT_EQ(games, 2u) << log;
+  EXPECT_NE(log.find("LoadMetadataForAOTAssembly:Library.dll. ret:OK"), std::string::npos);
 }
