@@ -1,5 +1,7 @@
 #include "platform/routine/RoutineScheduler.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Time.h"
@@ -94,6 +96,8 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     slots_[index].firstWaiter = slots_[waiter].nextWaiter;
     slots_[waiter].nextWaiter = kNone;
     slots_[waiter].target = kNone;
+    // A waiter being stopped together with this routine (StopAll) ends instead of resuming.
+    if (slots_[waiter].stopRequested && !slots_[waiter].running) continue;
     Resume(waiter);
   }
   Slot& done = slots_[index];
@@ -132,16 +136,23 @@ void RoutineScheduler::Stop(Coroutine handle) {
 
 void RoutineScheduler::StopAll(MonoBehaviour* owner) {
   if (!owner) return;
-  // Detach every routine from the owner first: the owner may be going away.
-  std::uint32_t index = owner->firstRoutine_;
+  // Detach every routine from the owner first (the owner may be going away) and mark them all as
+  // stopping, so that one of them ending does not resume another of them: a resumed routine could
+  // start, end or free routines while this list is being walked.
+  std::vector<Entry> owned;
+  for (std::uint32_t index = owner->firstRoutine_; index != kNone; index = slots_[index].ownerNext) {
+    owned.push_back({index, slots_[index].generation});
+  }
   owner->firstRoutine_ = kNone;
-  while (index != kNone) {
-    Slot& s = slots_[index];
-    const std::uint32_t next = s.ownerNext;
+  for (const Entry& e : owned) {
+    Slot& s = slots_[e.slot];
     s.owner = nullptr;
     s.ownerPrev = s.ownerNext = kNone;
-    Finish(index);
-    index = next;
+    if (!s.running) s.stopRequested = true;
+  }
+  for (const Entry& e : owned) {
+    const Slot& s = slots_[e.slot];
+    if (s.inUse && s.generation == e.generation && s.wait != Wait::Ended) Finish(e.slot);
   }
 }
 

@@ -209,6 +209,35 @@ Routine AwaitHandle(Coroutine target, bool* resumed) {
   *resumed = true;
 }
 
+Routine Forever(int* alive);
+
+Routine StartsAndAwaits(Host* owner, bool* resumed, int* alive) {
+  Coroutine inner = owner->StartCoroutine(Forever(alive));
+  co_await inner;
+  *resumed = true;
+  owner->StartCoroutine(Forever(alive));  // what a resumed routine may do on its dying owner
+}
+
+TEST_F(RoutineTest, StoppingAllOfAnOwnerEndsItsOwnWaitersInsteadOfResumingThem) {
+  int alive = 0;
+  bool resumed = false, strangerResumed = false;
+  host->StartCoroutine(StartsAndAwaits(host, &resumed, &alive));
+  GameObject::CreateWith<Host>("stranger")->StartCoroutine(AwaitHandle(Coroutine{}, &strangerResumed));
+  EXPECT_EQ(alive, 1);
+  host->StopAllCoroutines();
+  EXPECT_FALSE(resumed);
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(engine().routines().CountOwnedBy(host), 0);
+
+  // The same when the owner is destroyed with its routines waiting on each other.
+  host->StartCoroutine(StartsAndAwaits(host, &resumed, &alive));
+  Object::DestroyImmediate(host->gameObject());
+  EXPECT_FALSE(resumed);
+  EXPECT_EQ(alive, 0);
+  StepFrame();
+  EXPECT_EQ(engine().routines().activeCount(), 0);
+}
+
 TEST_F(RoutineTest, AwaitingAHandleResumesWhenThatRoutineIsStopped) {
   std::vector<std::string> out;
   Coroutine child = host->StartCoroutine(Child(&out, 100));
