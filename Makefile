@@ -24,8 +24,10 @@ test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure $(CTEST_ARGS)
 
 # Address + undefined-behaviour sanitizer build of every test.
+# The determinism check cross-builds the fixed-point library itself (no sanitizer in it), so it
+# runs once, in `make test`, not again here.
 test-asan:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DCRISP_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DCRISP_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug" CTEST_ARGS="$(CTEST_ARGS) -LE determinism"
 
 # Thread-sanitizer build of the tests labelled "threaded".
 test-tsan:
