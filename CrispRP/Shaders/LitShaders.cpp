@@ -134,8 +134,8 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
   float ndotl = max(dot(n, l), 0.0);
   vec3 h = normalize(l + v);
   float specPower = exp2(10.0 * _Smoothness + 1.0);
-  float spec = pow(max(dot(n, h), 0.0), specPower) * _Smoothness * 0.5;
-  return (albedo + vec3(spec)) * radiance * ndotl;
+  float specular = pow(max(dot(n, h), 0.0), specPower) * _Smoothness * 0.5;
+  return (albedo + vec3(specular)) * radiance * ndotl;
 }
 
 void main() {
