@@ -1,19 +1,12 @@
 #include "Bridge/JSBridge.h"
 
-#include "platform/log/Debug.h"
+#include "Bridge/HostFunctionCall.h"
 #include "platform/native/HostFunctions.h"
 
 namespace crisp {
 
-void JSBridge::Call(const std::string& func, const std::string& argJson, Callback cb) {
-  const std::int64_t handle = calls.Register(std::move(cb));
-  const auto& host = platform::GetHostFunctions().browserCall;
-  if (!host) return;
-  try {
-    host(func, handle, argJson);
-  } catch (const std::exception& failure) {
-    platform::Debug::LogException(failure, this);
-  }
+void JSBridge::SendToHost(const std::string& func, std::int64_t handle, const std::string& argJson) {
+  CallHostFunction(platform::GetHostFunctions().browserCall, func, handle, argJson, this);
 }
 
 }  // namespace crisp

@@ -5,8 +5,7 @@
 
 namespace crisp {
 
-void JavaBridge::Call(const std::string& func, const std::string& argJson, Callback cb) {
-  const std::int64_t handle = calls.Register(std::move(cb));
+void JavaBridge::SendToHost(const std::string& func, std::int64_t handle, const std::string& argJson) {
   // A failed call leaves its callback registered: the host may still answer under the handle.
   try {
     const auto& host = platform::GetHostFunctions().androidActivityCall;
