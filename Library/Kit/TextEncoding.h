@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/Utf8.h"
+
 namespace crisp {
 
 enum class TextEncoding {
@@ -20,14 +22,10 @@ enum class TextEncoding {
 
 namespace text {
 
-// The length of the well-formed UTF-8 sequence at the start of `s` and its code point; 0 when
-// `s` is empty or does not start with one.
-std::size_t DecodeCodePoint(std::string_view s, char32_t& codePoint);
-void AppendUtf8(std::string& out, char32_t codePoint);
-
-// `s` with every ill-formed UTF-8 subsequence (each maximal part of one) replaced by U+FFFD, as
-// UTF-8 decoders do; well-formed text comes back unchanged.
-std::string ToWellFormedUtf8(std::string_view s);
+// The engine layer's UTF-8 code points (platform/text/Utf8.h), under the kit's names.
+using platform::AppendUtf8;
+using platform::DecodeCodePoint;
+using platform::ToWellFormedUtf8;
 
 // The file's bytes as UTF-8 text: a byte-order mark decides the encoding and is dropped, else
 // `fallback` applies. Ill-formed UTF-8 becomes U+FFFD. Bytes that begin like the UTF-32 mark but
