@@ -135,7 +135,8 @@ void RoutineScheduler::Stop(Coroutine handle) {
 }
 
 void RoutineScheduler::StopAll(MonoBehaviour* owner) {
-  if (!owner) return;
+  // Most behaviours that go away own no routine: nothing to collect, nothing allocated.
+  if (!owner || owner->firstRoutine_ == kNone) return;
   // Detach every routine from the owner first (the owner may be going away) and mark them all as
   // stopping, so that one of them ending does not resume another of them: a resumed routine could
   // start, end or free routines while this list is being walked.
