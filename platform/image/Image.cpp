@@ -28,6 +28,32 @@ void Image::FlipRows() {
     }
 }
 
+namespace {
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+// The decoder trusts each PNG chunk's length field and grows its buffer to fit it before it reads
+// a byte, so a forged length in a few dozen bytes costs gigabytes. Every chunk up to IEND must lie
+// within the bytes we hold. Returns the reason when one does not.
+std::string CheckPngChunks(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 8;  // after the signature
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
+        const std::string type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        if (length > 0x7FFFFFFFu || length + 12ULL > bytes.size() - at) {
+            return "PNG chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
+                   " bytes, more than the image holds";
+        }
+        if (type == "IEND") return {};
+        at += length + 12ULL;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
     auto fail = [&](std::string reason) -> std::optional<Image> {
         if (error) *error = std::move(reason);
@@ -41,6 +67,9 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
     const bool isPng = bytes.size() >= sizeof png && std::equal(png, png + sizeof png, bytes.begin());
     const bool isJpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
     if (!isPng && !isJpeg) return fail("not a decodable image: neither a PNG nor a JPEG signature");
+    if (isPng) {
+        if (std::string why = CheckPngChunks(bytes); !why.empty()) return fail("not a decodable image: " + why);
+    }
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     // Read the header first: the size fields are outside input and decide the allocation.
