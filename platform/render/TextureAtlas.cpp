@@ -29,7 +29,7 @@ Color32 Sample(const Texture2D& t, float u, float v) {
 // Places every rectangle or reports that they do not all fit.
 bool PackAll(std::vector<stbrp_rect>& rects, int size) {
   stbrp_context context{};
-  std::vector<stbrp_node> nodes(size_t(size));
+  std::vector<stbrp_node> nodes(static_cast<size_t>(size));
   stbrp_init_target(&context, size, size, nodes.data(), size);
   return stbrp_pack_rects(&context, rects.data(), int(rects.size())) == 1;
 }

@@ -111,7 +111,7 @@ TEST_F(SkinnedMeshImageTest, ACombinedArmBendsAtItsElbow) {
   ASSERT_EQ(arm->sharedMaterials.size(), 1u);
   skeleton->transform()->SetLocalPosition({0, -1.5f, 0});
   elbow->SetLocalEulerAngles({0, 0, 60});  // the forearm swings to the left
-  AddCamera({0, 0.5f, -6}, {0, 0.5f, 0});
+  AddCamera({1.2f, 0.6f, -3.6f}, {-0.3f, -0.4f, 0});
   Display::SetSize(160, 160);
   const Image image = Frame();
   SaveForViewing(image, CRISP_SCREENSHOT_DIR, "skinned_arm");

@@ -356,9 +356,16 @@ GLuint GlRenderBackend::TextureFor(const Texture* texture, bool shadowSampler) {
   if (const auto* t2d = dynamic_cast<const Texture2D*>(texture)) {
     auto& entry = textures_[t2d->GetInstanceID()];
     if (!entry.second || entry.first != t2d->version()) {
+      // The device takes rows top to bottom (as pictures are); a Texture2D keeps them bottom to
+      // top (as UVs run), so they are handed over last row first.
       std::vector<std::uint8_t> rgba;
       rgba.reserve(t2d->pixels().size() * 4);
-      for (const Color32& c : t2d->pixels()) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+      const auto row = static_cast<std::size_t>(t2d->width());
+      for (int y = t2d->height() - 1; y >= 0; --y)
+        for (std::size_t x = 0; x < row; ++x) {
+          const Color32& c = t2d->pixels()[static_cast<std::size_t>(y) * row + x];
+          rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
       TextureOptions options;
       options.srgb = true;
       options.mipmaps = t2d->hasMipmaps();

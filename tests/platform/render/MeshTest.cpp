@@ -7,20 +7,21 @@ namespace crisp::platform {
 namespace {
 
 // A quad of two triangles at height `y`, its four vertices weighted to `bone`.
-Mesh Quad(float y, int bone, std::string name = "Quad") {
-  Mesh m(std::move(name));
-  m.vertices = {{0, y, 0}, {1, y, 0}, {1, y + 1, 0}, {0, y + 1, 0}};
-  m.normals.assign(4, {0, 0, -1});
-  m.uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  m.triangles = {0, 2, 1, 0, 3, 2};
-  m.bindposes = {Matrix4x4::Translate({0, -y, 0})};
-  m.boneWeights.assign(4, BoneWeight::Single(bone));
-  m.RecalculateBounds();
+std::unique_ptr<Mesh> Quad(float y, int bone, std::string name = "Quad") {
+  auto m = std::make_unique<Mesh>(std::move(name));
+  m->vertices = {{0, y, 0}, {1, y, 0}, {1, y + 1, 0}, {0, y + 1, 0}};
+  m->normals.assign(4, {0, 0, -1});
+  m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  m->triangles = {0, 2, 1, 0, 3, 2};
+  m->bindposes = {Matrix4x4::Translate({0, -y, 0})};
+  m->boneWeights.assign(4, BoneWeight::Single(bone));
+  m->RecalculateBounds();
   return m;
 }
 
 TEST(MeshTest, CopyHoldsEverythingAndIsIndependent) {
-  Mesh source = Quad(0, 0, "Arm");
+  const auto owned = Quad(0, 0, "Arm");
+  Mesh& source = *owned;
   source.SetSubMeshes({{0, 2, 1}, {0, 3, 2}});
   const auto copy = Mesh::Copy(source);
   EXPECT_EQ(copy->name(), "Arm(Clone)");
@@ -30,14 +31,15 @@ TEST(MeshTest, CopyHoldsEverythingAndIsIndependent) {
   EXPECT_EQ(copy->bindposes, source.bindposes);
   ASSERT_EQ(copy->subMeshCount(), 2);
   EXPECT_EQ(copy->GetSubMesh(1), (SubMeshDescriptor{3, 3}));
-  EXPECT_EQ(copy->bounds().max, source.bounds().max);
+  EXPECT_EQ(copy->bounds().max(), source.bounds().max());
   copy->SetUVs({{0.5f, 0.5f}});
   EXPECT_EQ(source.uv.size(), 4u);
   EXPECT_NE(copy->version(), source.version());
 }
 
 TEST(MeshTest, SubMeshRangesAreReadWithinTheIndexList) {
-  Mesh m = Quad(0, 0);
+  const auto owned = Quad(0, 0);
+  Mesh& m = *owned;
   EXPECT_EQ(m.subMeshCount(), 1);  // never split: one covering everything
   EXPECT_EQ(m.GetTriangles(0).size(), 6u);
   EXPECT_TRUE(m.GetTriangles(1).empty());
@@ -52,8 +54,9 @@ TEST(MeshTest, SubMeshRangesAreReadWithinTheIndexList) {
 }
 
 TEST(MeshTest, CombiningAppendsVerticesBindPosesAndMovesBoneIndices) {
-  const Mesh lower = Quad(0, 0);
-  Mesh upper = Quad(1, 0);
+  const auto ownedLower = Quad(0, 0), ownedUpper = Quad(1, 0);
+  const Mesh& lower = *ownedLower;
+  Mesh& upper = *ownedUpper;
   upper.bindposes.push_back(Matrix4x4::identity());  // a second bone of its own
   upper.boneWeights[3] = {{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}};
   for (bool merge : {false, true}) {
@@ -73,12 +76,13 @@ TEST(MeshTest, CombiningAppendsVerticesBindPosesAndMovesBoneIndices) {
     const auto second = out.GetTriangles(merge ? 0 : 1);
     EXPECT_EQ(second.back(), 6u);  // upper's last index 2, moved past lower's four vertices
     EXPECT_EQ(out.triangles.size(), 12u);
-    EXPECT_FLOAT_EQ(out.bounds().max.y, 2);
+    EXPECT_FLOAT_EQ(out.bounds().max().y, 2);
   }
 }
 
 TEST(MeshTest, CombiningAppliesPlacementsOnlyWhenAskedAndSkipsBadEntries) {
-  Mesh part = Quad(0, 0);
+  const auto owned = Quad(0, 0);
+  Mesh& part = *owned;
   part.SetSubMeshes({{0, 2, 1}, {0, 3, 9}});  // the second sub-mesh names a vertex that is not there
   const CombineInstance entries[] = {{&part, 0, Matrix4x4::Translate({5, 0, 0})},
                                      {&part, 1, Matrix4x4::identity()},

@@ -60,7 +60,7 @@ TEST_F(SkinnedMeshRendererTest, BonesMoveTheirVerticesAndOnlyThose) {
   EXPECT_TRUE(Vector3::Approximately(posed->vertices[5], {-1, 2, 0}));
   EXPECT_TRUE(Vector3::Approximately(posed->vertices[3], {0.5f, 1.5f, 0}));  // half of each bone's answer
   EXPECT_TRUE(Vector3::Approximately(posed->normals[5], {0, 0, -1}));
-  EXPECT_LT(posed->bounds().min.x, -0.99f);
+  EXPECT_LT(posed->bounds().min().x, -0.99f);
   EXPECT_EQ(posed->triangles, mesh->triangles);
 
   root->SetLocalPosition({10, 0, 0});  // moving the whole character moves no vertex in its own space
