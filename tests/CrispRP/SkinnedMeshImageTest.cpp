@@ -94,28 +94,42 @@ class SkinnedMeshImageTest : public PipelineFixture {
     r->SetEnabled(false);  // only the combined character is drawn
     return r;
   }
+
+  // The arm of two parts on a skeleton, combined with or without an atlas, its elbow bent.
+  SkinnedMeshRenderer* BentArm(bool combine) {
+    RegisterMeshTypes();
+    GameObject* skeleton = GameObject::Create("Arm");
+    Transform* shoulder = GameObject::Create("Shoulder")->transform();
+    shoulder->SetParent(skeleton->transform(), false);
+    Transform* elbow = GameObject::Create("Elbow")->transform();
+    elbow->SetParent(shoulder, false);
+    elbow->SetLocalPosition({0, 1.5f, 0});
+    SkinnedMeshRenderer* upper =
+        Part("Upper", Box(0, 1.5f, 0), shoulder, Color32(220, 60, 40, 255), Color32(250, 200, 60, 255));
+    SkinnedMeshRenderer* lower =
+        Part("Lower", Box(1.5f, 3, 1.5f), elbow, Color32(40, 90, 220, 255), Color32(240, 240, 240, 255));
+    SkinnedMeshRenderer* parts[] = {upper, lower};
+    SkinnedMeshRenderer* arm = SkinnedMeshKit::Combine(parts, skeleton, combine);
+    skeleton->transform()->SetLocalPosition({0, -1.5f, 0});
+    elbow->SetLocalEulerAngles({0, 0, 60});  // the forearm swings to the left
+    AddCamera({1.2f, 0.6f, -3.6f}, {-0.3f, -0.4f, 0});
+    Display::SetSize(160, 160);
+    return arm;
+  }
 };
 
 TEST_F(SkinnedMeshImageTest, ACombinedArmBendsAtItsElbow) {
-  RegisterMeshTypes();
-  GameObject* skeleton = GameObject::Create("Arm");
-  Transform* shoulder = GameObject::Create("Shoulder")->transform();
-  shoulder->SetParent(skeleton->transform(), false);
-  Transform* elbow = GameObject::Create("Elbow")->transform();
-  elbow->SetParent(shoulder, false);
-  elbow->SetLocalPosition({0, 1.5f, 0});
-  SkinnedMeshRenderer* upper = Part("Upper", Box(0, 1.5f, 0), shoulder, Color32(220, 60, 40, 255), Color32(250, 200, 60, 255));
-  SkinnedMeshRenderer* lower = Part("Lower", Box(1.5f, 3, 1.5f), elbow, Color32(40, 90, 220, 255), Color32(240, 240, 240, 255));
-  SkinnedMeshRenderer* parts[] = {upper, lower};
-  SkinnedMeshRenderer* arm = SkinnedMeshKit::Combine(parts, skeleton, true);
-  ASSERT_EQ(arm->sharedMaterials.size(), 1u);
-  skeleton->transform()->SetLocalPosition({0, -1.5f, 0});
-  elbow->SetLocalEulerAngles({0, 0, 60});  // the forearm swings to the left
-  AddCamera({1.2f, 0.6f, -3.6f}, {-0.3f, -0.4f, 0});
-  Display::SetSize(160, 160);
+  ASSERT_EQ(BentArm(true)->sharedMaterials.size(), 1u);
   const Image image = Frame();
   SaveForViewing(image, CRISP_SCREENSHOT_DIR, "skinned_arm");
   ExpectMatchesReference(image, "skinned_arm");
+}
+
+TEST_F(SkinnedMeshImageTest, PartsKeptApartDrawEachSubMeshWithItsOwnMaterial) {
+  ASSERT_EQ(BentArm(false)->sharedMaterials.size(), 2u);
+  const Image image = Frame();
+  SaveForViewing(image, CRISP_SCREENSHOT_DIR, "skinned_arm_kept_apart");
+  ExpectMatchesReference(image, "skinned_arm_kept_apart");  // as over the atlas, less the atlas's mip blending at edges
 }
 
 }  // namespace

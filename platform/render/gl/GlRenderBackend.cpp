@@ -537,7 +537,7 @@ void GlRenderBackend::Draw(const Material& material, int passIndex, const Matrix
   ApplyPassState(shader->pass(passIndex), shadows);
   {
     DriverTimer t(driverSeconds_);
-    device.Draw(mesh, *program->shader);
+    device.Draw(mesh, *program->shader, indexRange_.first, indexRange_.count);
   }
   ++drawCalls;
   if (color_) color_->MarkDrawn();
@@ -551,8 +551,14 @@ int GlRenderBackend::OnDrawItems(std::span<const DrawItem> items, bool shadows) 
   for (const DrawItem& item : items) {
     if (!item.mesh || !item.material || item.rendererIndex < 0 || item.rendererIndex >= reg.count()) continue;
     GpuMesh* mesh = MeshFor(*item.mesh);
+    // Within what was uploaded, even if the indices changed since without a version change.
+    const SubMeshDescriptor range = item.mesh->GetSubMesh(item.subMesh);
+    const int uploaded = mesh->indexed() ? mesh->indexCount() : 0;
+    const int start = std::min(int(range.indexStart), uploaded);
+    indexRange_ = {start, std::min(int(range.indexCount), uploaded - start)};
     Draw(*item.material, item.pass, &reg.localToWorld(item.rendererIndex), *mesh, shadows, drawCalls);
   }
+  indexRange_ = {};
   return drawCalls;
 }
 
