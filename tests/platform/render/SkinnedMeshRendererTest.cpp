@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/AllocationCounter.h"
 #include "common/EngineFixture.h"
 #include "platform/assets/ObjectDocument.h"
 #include "platform/core/GameObject.h"
@@ -74,6 +75,17 @@ TEST_F(SkinnedMeshRendererTest, AStillPoseIsNotSkinnedAgain) {
   EXPECT_EQ(renderer->drawnMesh()->version(), version);
   knee->SetLocalEulerAngles({0, 0, 30});
   EXPECT_NE(renderer->drawnMesh()->version(), version);
+}
+
+TEST_F(SkinnedMeshRendererTest, AMovingPoseIsSkinnedWithoutAllocating) {
+  knee->SetLocalEulerAngles({0, 0, 10});
+  (void)renderer->drawnMesh();  // the skinned copy and its arrays come into being once
+  testing::AllocationCounter counter;
+  for (int frame = 1; frame <= 30; ++frame) {
+    knee->SetLocalEulerAngles({0, 0, 10.0f + float(frame)});
+    (void)renderer->drawnMesh();
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
 }
 
 TEST_F(SkinnedMeshRendererTest, MissingBonesLeaveTheirVerticesInTheBindPose) {
