@@ -1,5 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include <utility>
+
 #include "platform/core/Transform.h"
 
 namespace crisp::platform {
@@ -23,9 +25,9 @@ const Mesh* SkinnedMeshRenderer::drawnMesh() const {
   return Skin() ? skinned_.get() : mesh;
 }
 
-bool SkinnedMeshRenderer::PoseUnchanged(const Mesh& mesh) const {
-  if (skinnedAtChange_ != Transform::changeCount() || skinnedMeshVersion_ != mesh.version() ||
-      skinnedMeshId_ != mesh.GetInstanceID() || skinnedBones_.size() != bones.size())
+bool SkinnedMeshRenderer::SameInputs(const Mesh& mesh) const {
+  if (!skinned_ || skinnedMeshVersion_ != mesh.version() || skinnedMeshId_ != mesh.GetInstanceID() ||
+      skinnedBones_.size() != bones.size())
     return false;
   for (size_t i = 0; i < bones.size(); ++i)
     if (!(skinnedBones_[i] == bones[i]) || skinnedBonesAlive_[i] != bool(bones[i])) return false;
@@ -35,18 +37,23 @@ bool SkinnedMeshRenderer::PoseUnchanged(const Mesh& mesh) const {
 bool SkinnedMeshRenderer::Skin() const {
   const Mesh& mesh = *sharedMesh.get();
   if (mesh.bindposes.empty() || mesh.boneWeights.size() != mesh.vertices.size()) return false;
-  if (skinned_ && PoseUnchanged(mesh)) return true;
+  const bool sameInputs = SameInputs(mesh);
+  if (sameInputs && skinnedAtChange_ == Transform::changeCount()) return true;  // nothing moved anywhere
 
   // Mesh space -> bone at binding -> bone now (world) -> this renderer's space, which is where the
-  // registry's matrix takes the drawn mesh from.
+  // registry's matrix takes the drawn mesh from. Something moved, but perhaps not this skeleton:
+  // the vertices are only recomputed when a matrix differs.
   const Matrix4x4 worldToLocal = transform()->worldToLocalMatrix();
-  skinMatrices_.resize(mesh.bindposes.size());
-  normalMatrices_.resize(mesh.bindposes.size());
+  pendingMatrices_.resize(mesh.bindposes.size());
   for (size_t i = 0; i < mesh.bindposes.size(); ++i) {
     const Transform* bone = i < bones.size() ? bones[i].get() : nullptr;
-    skinMatrices_[i] = bone ? worldToLocal * bone->localToWorldMatrix() * mesh.bindposes[i] : Matrix4x4::identity();
-    normalMatrices_[i] = skinMatrices_[i].inverse().transpose();
+    pendingMatrices_[i] = bone ? worldToLocal * bone->localToWorldMatrix() * mesh.bindposes[i] : Matrix4x4::identity();
   }
+  skinnedAtChange_ = Transform::changeCount();
+  if (sameInputs && pendingMatrices_ == skinMatrices_) return true;
+  std::swap(pendingMatrices_, skinMatrices_);
+  normalMatrices_.resize(skinMatrices_.size());
+  for (size_t i = 0; i < skinMatrices_.size(); ++i) normalMatrices_[i] = skinMatrices_[i].inverse().transpose();
 
   if (!skinned_) skinned_ = std::make_unique<Mesh>(mesh.name() + " (skinned)");
   Mesh& out = *skinned_;
@@ -82,7 +89,6 @@ bool SkinnedMeshRenderer::Skin() const {
   }
   out.RecalculateBounds();
 
-  skinnedAtChange_ = Transform::changeCount();
   skinnedMeshVersion_ = mesh.version();
   skinnedMeshId_ = mesh.GetInstanceID();
   skinnedBones_ = bones;

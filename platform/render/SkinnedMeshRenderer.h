@@ -1,7 +1,8 @@
 // A renderer of a skinned mesh: the shared mesh in its bind pose, moved by bones. Every vertex
 // follows up to four bones by its weights; the drawn mesh is computed on the CPU into a mesh of
-// the renderer's own whenever a bone, the renderer or the shared mesh has changed since the last
-// draw (nothing is recomputed, or allocated, for a still pose).
+// the renderer's own whenever a bone's placement relative to the renderer, a bone slot or the
+// shared mesh has changed since the last draw (nothing is recomputed, or allocated, for a still
+// pose, nor when only other objects move).
 //
 // Bones are transforms, slot i moving the vertices weighted to bind pose i. An empty or
 // destroyed slot, or a weight naming a slot past the bones, leaves those vertices where the bind
@@ -50,10 +51,12 @@ class SkinnedMeshRenderer : public Renderer {
  private:
   // Brings the skinned copy up to date; false when the shared mesh is drawn as it is.
   bool Skin() const;
-  bool PoseUnchanged(const Mesh& mesh) const;
+  // Same shared mesh (and version) and the same bones as the skinned copy was made from.
+  bool SameInputs(const Mesh& mesh) const;
 
   mutable std::unique_ptr<Mesh> skinned_;
   mutable std::vector<Matrix4x4> skinMatrices_;
+  mutable std::vector<Matrix4x4> pendingMatrices_;
   mutable std::vector<Matrix4x4> normalMatrices_;
   // What the skinned copy was computed from.
   mutable std::uint64_t skinnedAtChange_ = ~0ull;

@@ -73,6 +73,8 @@ TEST_F(SkinnedMeshRendererTest, AStillPoseIsNotSkinnedAgain) {
   const std::uint32_t version = renderer->drawnMesh()->version();
   StepFrames(2);
   EXPECT_EQ(renderer->drawnMesh()->version(), version);
+  GameObject::Create("Bystander")->transform()->SetLocalPosition({3, 0, 0});  // moves nothing of ours
+  EXPECT_EQ(renderer->drawnMesh()->version(), version);
   knee->SetLocalEulerAngles({0, 0, 30});
   EXPECT_NE(renderer->drawnMesh()->version(), version);
 }
