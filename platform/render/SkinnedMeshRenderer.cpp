@@ -52,6 +52,7 @@ bool SkinnedMeshRenderer::Skin() const {
   skinnedAtChange_ = Transform::changeCount();
   if (sameInputs && pendingMatrices_ == skinMatrices_) return true;
   std::swap(pendingMatrices_, skinMatrices_);
+  pendingMatrices_.resize(skinMatrices_.size());  // both hold room for the bones from the first skin on
   normalMatrices_.resize(skinMatrices_.size());
   for (size_t i = 0; i < skinMatrices_.size(); ++i) normalMatrices_[i] = skinMatrices_[i].inverse().transpose();
 
