@@ -72,7 +72,8 @@ SkinnedMeshRenderer* SkinnedMeshKit::Combine(std::span<SkinnedMeshRenderer* cons
   if (combine) {
     const SkinnedMeshRenderer* first = meshes.empty() ? nullptr : meshes.front();
     const Material* firstMaterial = first ? first->sharedMaterial() : nullptr;
-    atlasMaterial = firstMaterial ? std::make_unique<Material>(*firstMaterial, 0) : std::make_unique<Material>(static_cast<Shader*>(nullptr));
+    atlasMaterial = firstMaterial ? std::make_unique<Material>(*firstMaterial, 0)
+                                  : std::make_unique<Material>(static_cast<Shader*>(nullptr));
     std::vector<const Texture2D*> textures;
     for (const Material* m : entries.materials) textures.push_back(MainTextureOf(m));
     atlas = CreateAtlasTexture(AtlasSize, "SkinnedMeshAtlas");

@@ -14,7 +14,8 @@ namespace {
 // Bilinear sample of a texture's pixels at normalized (u, v), rows bottom to top.
 Color32 Sample(const Texture2D& t, float u, float v) {
   const float x = u * float(t.width()) - 0.5f, y = v * float(t.height()) - 0.5f;
-  const int x0 = std::clamp(int(std::floor(x)), 0, t.width() - 1), y0 = std::clamp(int(std::floor(y)), 0, t.height() - 1);
+  const int x0 = std::clamp(int(std::floor(x)), 0, t.width() - 1),
+            y0 = std::clamp(int(std::floor(y)), 0, t.height() - 1);
   const int x1 = std::min(x0 + 1, t.width() - 1), y1 = std::min(y0 + 1, t.height() - 1);
   const float fx = std::clamp(x - float(x0), 0.0f, 1.0f), fy = std::clamp(y - float(y0), 0.0f, 1.0f);
   const auto at = [&](int px, int py) { return t.pixels()[size_t(py) * size_t(t.width()) + size_t(px)]; };

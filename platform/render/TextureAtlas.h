@@ -24,7 +24,8 @@ std::unique_ptr<Texture2D> CreateAtlasTexture(int size, std::string name = "Atla
 // returns one rectangle per texture, in order, in normalized atlas coordinates (0..1, v up as the
 // UVs are). Copies of the same texture share one place. When they do not all fit at their size,
 // every texture is scaled down by the same factor until they do. A null entry gets an empty
-// rectangle, and so does every texture when the atlas is no longer readable. The atlas is cleared to transparent black first and applied with mipmaps.
+// rectangle, and so does every texture when the atlas is no longer readable. The atlas is
+// cleared to transparent black first and applied with mipmaps.
 std::vector<Rect> PackTextures(Texture2D& atlas, std::span<const Texture2D* const> textures, int padding);
 
 }  // namespace crisp::platform

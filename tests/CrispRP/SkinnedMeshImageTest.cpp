@@ -55,9 +55,12 @@ std::unique_ptr<Mesh> Box(float y0, float y1, float boneY) {
   const float h = 0.25f;
   const struct {
     Vector3 origin, u, v, normal;
-  } faces[] = {{{-h, y0, -h}, {2 * h, 0, 0}, {0, y1 - y0, 0}, {0, 0, -1}}, {{h, y0, h}, {-2 * h, 0, 0}, {0, y1 - y0, 0}, {0, 0, 1}},
-               {{h, y0, -h}, {0, 0, 2 * h}, {0, y1 - y0, 0}, {1, 0, 0}},  {{-h, y0, h}, {0, 0, -2 * h}, {0, y1 - y0, 0}, {-1, 0, 0}},
-               {{-h, y1, -h}, {2 * h, 0, 0}, {0, 0, 2 * h}, {0, 1, 0}},   {{-h, y0, h}, {2 * h, 0, 0}, {0, 0, -2 * h}, {0, -1, 0}}};
+  } faces[] = {{{-h, y0, -h}, {2 * h, 0, 0}, {0, y1 - y0, 0}, {0, 0, -1}},
+               {{h, y0, h}, {-2 * h, 0, 0}, {0, y1 - y0, 0}, {0, 0, 1}},
+               {{h, y0, -h}, {0, 0, 2 * h}, {0, y1 - y0, 0}, {1, 0, 0}},
+               {{-h, y0, h}, {0, 0, -2 * h}, {0, y1 - y0, 0}, {-1, 0, 0}},
+               {{-h, y1, -h}, {2 * h, 0, 0}, {0, 0, 2 * h}, {0, 1, 0}},
+               {{-h, y0, h}, {2 * h, 0, 0}, {0, 0, -2 * h}, {0, -1, 0}}};
   for (const auto& f : faces) {
     const auto base = std::uint32_t(m->vertices.size());
     m->vertices.insert(m->vertices.end(), {f.origin, f.origin + f.u, f.origin + f.u + f.v, f.origin + f.v});
@@ -84,7 +87,8 @@ std::unique_ptr<Texture2D> Stripes(Color32 a, Color32 b) {
 
 class SkinnedMeshImageTest : public PipelineFixture {
  protected:
-  SkinnedMeshRenderer* Part(const std::string& name, std::unique_ptr<Mesh> mesh, Transform* bone, Color32 a, Color32 b) {
+  SkinnedMeshRenderer* Part(const std::string& name, std::unique_ptr<Mesh> mesh, Transform* bone, Color32 a,
+                            Color32 b) {
     auto* r = GameObject::Create(name)->AddComponent<SkinnedMeshRenderer>();
     r->sharedMesh = r->Own(std::move(mesh));
     r->SetBones({bone});

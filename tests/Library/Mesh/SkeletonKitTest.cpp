@@ -1,11 +1,12 @@
 // Rebinding a skinned mesh to the same-named bones of another skeleton, by call and by component.
+#include "Library/Mesh/SkeletonKit.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "Library/Mesh/MeshTypes.h"
 #include "Library/Mesh/ShareSkeleton.h"
-#include "Library/Mesh/SkeletonKit.h"
 #include "common/EngineFixture.h"
 #include "common/LogCapture.h"
 #include "platform/assets/ObjectDocument.h"
@@ -59,13 +60,15 @@ TEST_F(SkeletonKitTest, AMissingBoneIsLoggedOnceAndLeavesItsSlotEmpty) {
   EXPECT_EQ(SkeletonKit::ShareSkeletonInstanceWith(outfit, character), 4);
   EXPECT_EQ(outfit->GetBones(),
             (std::vector<Transform*>{character->Find("Hip"), nullptr, nullptr, character->Find("Hip/Leg")}));
-  EXPECT_EQ(log.Texts(LogType::Error), (std::vector<std::string>{"Could not find bone Tail ", "Could not find bone  "}));
+  EXPECT_EQ(log.Texts(LogType::Error),
+            (std::vector<std::string>{"Could not find bone Tail ", "Could not find bone  "}));
 }
 
 TEST_F(SkeletonKitTest, ShareSkeletonBindsInItsFirstFrame) {
   const nlohmann::json document = {
       {"name", "Character"},
-      {"components", {{{"type", "ShareSkeleton"}, {"fields", {{"render", {{"$ref", "Outfit"}}}, {"root", {{"$ref", "Rig"}}}}}}}},
+      {"components",
+       {{{"type", "ShareSkeleton"}, {"fields", {{"render", {{"$ref", "Outfit"}}}, {"root", {{"$ref", "Rig"}}}}}}}},
       {"children",
        {{{"name", "Rig"}, {"children", {{{"name", "Hip"}}}}},
         {{"name", "Outfit"}, {"components", {{{"type", "SkinnedMeshRenderer"}}}}}}}};

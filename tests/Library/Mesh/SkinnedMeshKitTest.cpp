@@ -1,8 +1,9 @@
 // Combining the skinned parts of a character onto its skeleton, with and without an atlas.
+#include "Library/Mesh/SkinnedMeshKit.h"
+
 #include <gtest/gtest.h>
 
 #include "Library/Mesh/MeshTypes.h"
-#include "Library/Mesh/SkinnedMeshKit.h"
 #include "common/EngineFixture.h"
 #include "platform/app/Application.h"
 #include "platform/render/Material.h"
@@ -83,13 +84,19 @@ TEST_F(SkinnedMeshKitTest, KeptApartEachPartKeepsItsSubMeshAndMaterial) {
   ASSERT_EQ(m.bindposes.size(), 3u);
   EXPECT_EQ(m.bindposes[2], body->sharedMesh->bindposes[1]);
   EXPECT_EQ(m.boneWeights[4].boneIndex[0], 1);  // the body's first bone, past the head's
-  EXPECT_EQ(m.uv, std::vector<Vector2>({{-0.5f, 0}, {1, 0}, {1, 1.5f}, {0.25f, 0.75f}, {-0.5f, 0}, {1, 0}, {1, 1.5f},
+  EXPECT_EQ(m.uv, std::vector<Vector2>({{-0.5f, 0},
+                                        {1, 0},
+                                        {1, 1.5f},
+                                        {0.25f, 0.75f},
+                                        {-0.5f, 0},
+                                        {1, 0},
+                                        {1, 1.5f},
                                         {0.25f, 0.75f}}));  // untouched without an atlas
 }
 
 TEST_F(SkinnedMeshKitTest, EveryPartSubMeshBringsTheWholeMeshAndThePartsBones) {
-  SkinnedMeshRenderer* legs = Part("Legs", 2, {Bone("LeftLeg"), Bone("RightLeg")},
-                                   {Color32(255, 0, 0, 255), Color32(0, 255, 0, 255)});
+  SkinnedMeshRenderer* legs =
+      Part("Legs", 2, {Bone("LeftLeg"), Bone("RightLeg")}, {Color32(255, 0, 0, 255), Color32(0, 255, 0, 255)});
   SkinnedMeshRenderer* parts[] = {legs};
   SkinnedMeshRenderer* r = SkinnedMeshKit::Combine(parts, skeleton, false);
   EXPECT_EQ(r->sharedMesh->subMeshCount(), 2);
@@ -153,7 +160,7 @@ TEST_F(SkinnedMeshKitTest, ARendererAlreadyOnTheSkeletonIsReplacedAtOnce) {
   WeakRef<SkinnedMeshRenderer> firstRef = first;
   WeakRef<Mesh> firstMesh = first->sharedMesh;
   SkinnedMeshRenderer* second = SkinnedMeshKit::Combine(parts, skeleton, false);
-  EXPECT_FALSE(firstRef);  // gone before the frame ends
+  EXPECT_FALSE(firstRef);   // gone before the frame ends
   EXPECT_FALSE(firstMesh);  // and what it owned with it
   std::vector<SkinnedMeshRenderer*> found;
   skeleton->GetComponents(found);

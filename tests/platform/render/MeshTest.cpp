@@ -1,7 +1,7 @@
 // Meshes with sub-meshes and skinning data: copies, sub-mesh ranges and combining.
-#include <gtest/gtest.h>
-
 #include "platform/render/Mesh.h"
+
+#include <gtest/gtest.h>
 
 namespace crisp::platform {
 namespace {

@@ -1,5 +1,7 @@
 // Skinned drawing on the CPU: bones move the vertices weighted to them, the drawn mesh follows the
 // pose, and templates carry the bones by reference.
+#include "platform/render/SkinnedMeshRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +11,6 @@
 #include "platform/assets/ObjectDocument.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderRegistration.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace crisp::platform {
 namespace {
@@ -23,7 +24,8 @@ std::unique_ptr<Mesh> Strip() {
   m->triangles = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
   m->bindposes = {Matrix4x4::identity(), Matrix4x4::Translate({0, -1, 0})};
   const BoneWeight half{{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}};
-  m->boneWeights = {BoneWeight::Single(0), BoneWeight::Single(0), half, half, BoneWeight::Single(1), BoneWeight::Single(1)};
+  m->boneWeights = {BoneWeight::Single(0), BoneWeight::Single(0), half, half,
+                    BoneWeight::Single(1), BoneWeight::Single(1)};
   m->RecalculateBounds();
   return m;
 }
@@ -107,11 +109,11 @@ TEST_F(SkinnedMeshRendererTest, MissingBonesLeaveTheirVerticesInTheBindPose) {
 }
 
 TEST_F(SkinnedMeshRendererTest, TemplatesCarryBonesByReference) {
-  const nlohmann::json document = {
-      {"name", "Character"},
-      {"components", {{{"type", "SkinnedMeshRenderer"},
-                       {"fields", {{"bones", {{{"$ref", "Hip"}}, {{"$ref", "Hip/Knee"}}, nullptr}}}}}}},
-      {"children", {{{"name", "Hip"}, {"children", {{{"name", "Knee"}}}}}}}};
+  const nlohmann::json document = {{"name", "Character"},
+                                   {"components",
+                                    {{{"type", "SkinnedMeshRenderer"},
+                                      {"fields", {{"bones", {{{"$ref", "Hip"}}, {{"$ref", "Hip/Knee"}}, nullptr}}}}}}},
+                                   {"children", {{{"name", "Hip"}, {"children", {{{"name", "Knee"}}}}}}}};
   std::string error;
   GameObject* templ = ObjectDocument::ReadTemplate(document, &error);
   ASSERT_NE(templ, nullptr) << error;

@@ -23,8 +23,8 @@ class SubMeshDrawingTest : public testing::EngineFixture {
     ShaderPass unlitPass, casterPass;
     unlitPass.tags = {{"LightMode", "SRPDefaultUnlit"}};
     casterPass.tags = {{"LightMode", "ShadowCaster"}};
-    shader = ShaderLibrary::Add(
-        std::make_unique<Shader>("Test/SubMeshes", std::vector<ShaderPass>{unlitPass, casterPass}));
+    shader =
+        ShaderLibrary::Add(std::make_unique<Shader>("Test/SubMeshes", std::vector<ShaderPass>{unlitPass, casterPass}));
     mesh = std::make_unique<Mesh>("ThreeParts");
     mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     mesh->SetSubMeshes({{0, 2, 1}, {1, 2, 3}, {0, 3, 1}});

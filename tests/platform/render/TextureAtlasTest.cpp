@@ -1,9 +1,10 @@
 // Textures made for packing, by platform, and packing pictures into them.
+#include "platform/render/TextureAtlas.h"
+
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.h"
 #include "platform/app/Application.h"
-#include "platform/render/TextureAtlas.h"
 
 namespace crisp::platform {
 namespace {
@@ -16,7 +17,8 @@ std::unique_ptr<Texture2D> Solid(int w, int h, Color32 c) {
 }
 
 Color32 PixelAt(const Texture2D& t, const Rect& r, float u, float v) {
-  const int x = int((r.xMin() + r.width * u) * float(t.width())), y = int((r.yMin() + r.height * v) * float(t.height()));
+  const int x = int((r.xMin() + r.width * u) * float(t.width())),
+            y = int((r.yMin() + r.height * v) * float(t.height()));
   return t.pixels()[size_t(y) * size_t(t.width()) + size_t(x)];
 }
 
