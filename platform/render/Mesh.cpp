@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/Contract.h"
 #include "platform/math/Mathf.h"
 
 namespace crisp::platform {
@@ -130,6 +131,21 @@ void Mesh::SetSubMeshes(const std::vector<std::vector<std::uint32_t>>& perSubMes
     triangles.insert(triangles.end(), indices.begin(), indices.end());
   }
   MarkChanged();
+}
+
+void Mesh::SetTriangles(std::span<const std::uint32_t> indices, int subMesh) {
+  Expect(subMesh >= 0, "a sub-mesh index is never negative");
+  std::vector<std::vector<std::uint32_t>> perSubMesh;
+  const int count = std::max(subMeshCount(), subMesh + 1);
+  for (int i = 0; i < count; ++i) {
+    if (i == subMesh) {
+      perSubMesh.emplace_back(indices.begin(), indices.end());
+    } else {
+      const std::span<const std::uint32_t> kept = GetTriangles(i);
+      perSubMesh.emplace_back(kept.begin(), kept.end());
+    }
+  }
+  SetSubMeshes(perSubMesh);
 }
 
 void Mesh::CombineMeshes(std::span<const CombineInstance> entries, bool mergeSubMeshes, bool useMatrices) {

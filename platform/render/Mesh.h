@@ -75,6 +75,9 @@ class Mesh : public Object {
   std::span<const std::uint32_t> GetTriangles(int subMesh) const;
   // Replaces the index list with one list per sub-mesh, in order.
   void SetSubMeshes(const std::vector<std::vector<std::uint32_t>>& perSubMesh);
+  // Replaces the indices of one sub-mesh; sub-meshes up to `subMesh` are added (empty) when
+  // missing. A negative index is a caller's bug.
+  void SetTriangles(std::span<const std::uint32_t> indices, int subMesh);
 
   // Replaces this mesh's contents with the entries combined: each entry brings all vertices of its
   // mesh (with normals, UVs, bone weights and bind poses, bone indices moved past the bind poses

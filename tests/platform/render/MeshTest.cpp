@@ -48,6 +48,12 @@ TEST(MeshTest, SubMeshRangesAreReadWithinTheIndexList) {
   EXPECT_TRUE(m.GetTriangles(1).empty());
   EXPECT_EQ(std::vector<std::uint32_t>(m.GetTriangles(2).begin(), m.GetTriangles(2).end()),
             (std::vector<std::uint32_t>{0, 3, 2}));
+  const std::uint32_t replaced[] = {1, 2, 3};
+  m.SetTriangles(replaced, 4);  // sub-mesh 3 comes into being empty on the way
+  ASSERT_EQ(m.subMeshCount(), 5);
+  EXPECT_TRUE(m.GetTriangles(3).empty());
+  EXPECT_EQ(m.GetTriangles(4)[0], 1u);
+  EXPECT_EQ(m.GetTriangles(2)[1], 3u);  // the others keep theirs
   m.triangles.resize(4);  // cut behind the sub-meshes' back: ranges are clipped, never overrun
   EXPECT_EQ(m.GetTriangles(2).size(), 1u);
   EXPECT_TRUE(m.GetTriangles(-1).empty());
