@@ -535,9 +535,14 @@ void GlRenderBackend::Draw(const Material& material, int passIndex, const Matrix
     return;
   }
   ApplyPassState(shader->pass(passIndex), shadows);
+  // A sub-mesh's range is kept within what was uploaded, even if its indices changed since
+  // without a version change.
+  const int uploaded = mesh.indexed() ? mesh.indexCount() : mesh.vertexCount();
+  const int first = std::min(indexRange_.first, uploaded);
+  const int count = indexRange_.count < 0 ? -1 : std::min(indexRange_.count, uploaded - first);
   {
     DriverTimer t(driverSeconds_);
-    device.Draw(mesh, *program->shader, indexRange_.first, indexRange_.count);
+    device.Draw(mesh, *program->shader, first, count);
   }
   ++drawCalls;
   if (color_) color_->MarkDrawn();
@@ -550,12 +555,9 @@ int GlRenderBackend::OnDrawItems(std::span<const DrawItem> items, bool shadows) 
   int drawCalls = 0;
   for (const DrawItem& item : items) {
     if (!item.mesh || !item.material || item.rendererIndex < 0 || item.rendererIndex >= reg.count()) continue;
-    GpuMesh* mesh = MeshFor(*item.mesh);
-    // Within what was uploaded, even if the indices changed since without a version change.
     const SubMeshDescriptor range = item.mesh->GetSubMesh(item.subMesh);
-    const int uploaded = mesh->indexed() ? mesh->indexCount() : 0;
-    const int start = std::min(int(range.indexStart), uploaded);
-    indexRange_ = {start, std::min(int(range.indexCount), uploaded - start)};
+    indexRange_ = {int(range.indexStart), int(range.indexCount)};
+    GpuMesh* mesh = MeshFor(*item.mesh);
     Draw(*item.material, item.pass, &reg.localToWorld(item.rendererIndex), *mesh, shadows, drawCalls);
   }
   indexRange_ = {};
