@@ -4,6 +4,7 @@
 // once per sub-mesh and textures are packed. Main thread only.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 
 #include "platform/core/GameObject.h"
@@ -29,6 +30,10 @@ class SkinnedMeshKit {
   // `skeleton` is null.
   static platform::SkinnedMeshRenderer* Combine(std::span<platform::SkinnedMeshRenderer* const> meshes,
                                                 platform::GameObject* skeleton, bool combine = true);
+  static platform::SkinnedMeshRenderer* Combine(std::initializer_list<platform::SkinnedMeshRenderer*> meshes,
+                                                platform::GameObject* skeleton, bool combine = true) {
+    return Combine(std::span<platform::SkinnedMeshRenderer* const>(meshes.begin(), meshes.size()), skeleton, combine);
+  }
 
   // The property of a material's main texture.
   static int MainTexId();

@@ -71,10 +71,12 @@ TEST_F(SkeletonKitTest, ShareSkeletonBindsInItsFirstFrame) {
        {{{"type", "ShareSkeleton"}, {"fields", {{"render", {{"$ref", "Outfit"}}}, {"root", {{"$ref", "Rig"}}}}}}}},
       {"children",
        {{{"name", "Rig"}, {"children", {{{"name", "Hip"}}}}},
-        {{"name", "Outfit"}, {"components", {{{"type", "SkinnedMeshRenderer"}}}}}}}};
+        {{"name", "Outfit"}, {"components", {{{"type", "SkinnedMeshRenderer"}}, {{"type", "OptimizeSkinnedMesh"}}}}}}}};
   std::string error;
+  testing::LogCapture log;
   GameObject* templ = ObjectDocument::ReadTemplate(document, &error);
   ASSERT_NE(templ, nullptr) << error;
+  EXPECT_TRUE(log.Texts(LogType::Error).empty());  // every component type is known
   Transform* otherRig = Skeleton("OtherRig");
   GameObject* character = Object::Instantiate(templ);
   auto* outfit = character->transform()->Find("Outfit")->gameObject()->GetComponent<SkinnedMeshRenderer>();

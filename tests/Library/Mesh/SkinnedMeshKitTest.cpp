@@ -71,8 +71,7 @@ class SkinnedMeshKitTest : public testing::EngineFixture {
 TEST_F(SkinnedMeshKitTest, KeptApartEachPartKeepsItsSubMeshAndMaterial) {
   SkinnedMeshRenderer* head = Part("Head", 1, {Bone("Neck")}, {Color32(255, 0, 0, 255)});
   SkinnedMeshRenderer* body = Part("Body", 1, {Bone("Hip"), Bone("Spine")}, {Color32(0, 0, 255, 255)});
-  SkinnedMeshRenderer* parts[] = {head, body};
-  SkinnedMeshRenderer* r = SkinnedMeshKit::Combine(parts, skeleton, false);
+  SkinnedMeshRenderer* r = SkinnedMeshKit::Combine({head, body}, skeleton, false);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->gameObject(), skeleton);
   const Mesh& m = *r->sharedMesh;
