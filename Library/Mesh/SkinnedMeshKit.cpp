@@ -85,8 +85,15 @@ SkinnedMeshRenderer* SkinnedMeshKit::Combine(std::span<SkinnedMeshRenderer* cons
       entries.copies[k]->SetUVs(IntoRect(entries.copies[k]->uv, rects[k]));
   }
 
-  if (auto* existing = skeleton->GetComponent<SkinnedMeshRenderer>()) Object::DestroyImmediate(existing);
+  // A replaced renderer that is itself one of the parts may own materials the result still
+  // draws with: the new renderer keeps them.
+  std::vector<std::unique_ptr<Object>> inherited;
+  if (auto* existing = skeleton->GetComponent<SkinnedMeshRenderer>()) {
+    if (std::find(meshes.begin(), meshes.end(), existing) != meshes.end()) inherited = existing->ReleaseOwned();
+    Object::DestroyImmediate(existing);
+  }
   auto* renderer = skeleton->AddComponent<SkinnedMeshRenderer>();
+  renderer->Own(std::move(inherited));
   Mesh* combined = renderer->Own(std::make_unique<Mesh>());
   combined->CombineMeshes(entries.instances, combine, false);
   renderer->sharedMesh = combined;

@@ -46,6 +46,13 @@ class SkinnedMeshRenderer : public Renderer {
     return raw;
   }
 
+  // Gives up every asset handed to Own, to a caller that keeps them alive.
+  std::vector<std::unique_ptr<Object>> ReleaseOwned() { return std::move(owned_); }
+  // Takes over assets released by another renderer.
+  void Own(std::vector<std::unique_ptr<Object>> assets) {
+    for (auto& asset : assets) owned_.push_back(std::move(asset));
+  }
+
   ~SkinnedMeshRenderer() override;
 
  private:

@@ -165,6 +165,17 @@ TEST_F(SkinnedMeshKitTest, ARendererAlreadyOnTheSkeletonIsReplacedAtOnce) {
   skeleton->GetComponents(found);
   EXPECT_EQ(found, std::vector<SkinnedMeshRenderer*>{second});
   EXPECT_EQ(SkinnedMeshKit::Combine(parts, nullptr), nullptr);
+
+  // Combined again with itself as a part: what the old renderer owned and the new one still
+  // draws with stays alive.
+  SkinnedMeshRenderer* atlased = SkinnedMeshKit::Combine(parts, skeleton, true);
+  WeakRef<Material> atlasMaterial = atlased->sharedMaterial();
+  SkinnedMeshRenderer* other = Part("Hat", 1, {Bone("Top")}, {Color32(0, 255, 0, 255)});
+  SkinnedMeshRenderer* third = SkinnedMeshKit::Combine({atlased, other}, skeleton, false);
+  ASSERT_EQ(third->sharedMaterials.size(), 2u);
+  EXPECT_TRUE(atlasMaterial);
+  EXPECT_EQ(third->sharedMaterials[0], atlasMaterial.get());
+  EXPECT_EQ(third->sharedMesh->subMeshCount(), 2);
 }
 
 }  // namespace
