@@ -7,6 +7,7 @@
 #include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
 #include "Library/Kit/KitTypes.h"
+#include "Library/Mesh/MeshTypes.h"
 #include "Library/Net/NetTypes.h"
 #include "Library/View/ViewBase.h"
 #include "TypeText/TypeTextProComponent.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkTypes() {
   RegisterDebugTypes();
   RegisterTweenTypes();
   RegisterKitTypes();
+  RegisterMeshTypes();
   RegisterNetTypes();
   RegisterViewTypes();
   RegisterTypeTextTypes();

@@ -23,6 +23,7 @@ struct DrawItem {
   std::uint64_t sortKey = 0;
   int rendererIndex = -1;  // registry index (its matrix is the registry's)
   const Mesh* mesh = nullptr;
+  int subMesh = 0;  // which of the mesh's index ranges
   const Material* material = nullptr;
   int pass = 0;
 };

@@ -8,7 +8,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace crisp::platform {
 namespace {
@@ -83,6 +85,11 @@ void RegisterRenderTypes() {
       .Field<&Renderer::castShadows>("castShadows")
       .Field<&Renderer::receiveShadows>("receiveShadows");
   Reflect<MeshRenderer>("MeshRenderer").Base<Renderer>().Field<&MeshRenderer::mesh>("mesh");
+  Reflect<Mesh>("Mesh").Base<Object>();
+  Reflect<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+      .Base<Renderer>()
+      .Field<&SkinnedMeshRenderer::sharedMesh>("sharedMesh")
+      .Field<&SkinnedMeshRenderer::bones>("bones");
   Reflect<Texture>("Texture").Base<Object>();
   Reflect<Texture2D>("Texture2D").Base<Texture>();
   Reflect<RenderTexture>("RenderTexture").Base<Texture>();

@@ -138,32 +138,42 @@ void ScriptableRenderContext::DrawRenderers(CullingResults results, const Drawin
     if ((r.renderingLayerMask & filtering.renderingLayerMask) == 0) continue;
     const Mesh* mesh = reg.mesh(index);
     if (!mesh) continue;
-    const Material* material = r.material;
-    if (!material || !material->shader()) {
-      ReportMissingMaterial(*reg.renderer(index));
-      material = ErrorMaterial();
+    // Sub-mesh i draws with material i; sub-meshes past the materials are not drawn.
+    const int subMeshes = mesh->subMeshCount();
+    for (int subMesh = 0; subMesh < subMeshes; ++subMesh) {
+      const Material* material = r.material;
+      if (subMesh > 0) {
+        const std::vector<Material*>& materials = reg.renderer(index)->sharedMaterials;
+        if (size_t(subMesh) >= materials.size()) break;
+        material = materials[size_t(subMesh)];
+      }
+      if (!material || !material->shader()) {
+        ReportMissingMaterial(*reg.renderer(index));
+        material = ErrorMaterial();
+      }
+      if (material != lastMaterial) {
+        lastMaterial = material;
+        lastQueue = material->effectiveRenderQueue();
+        lastPass = FindPass(*material->shader(), drawing);
+      }
+      const int queue = lastQueue;
+      if (!filtering.renderQueueRange.Contains(queue)) continue;
+      const int pass = lastPass;
+      if (pass < 0) continue;
+      DrawItem& item = drawItems_.emplace_back();
+      item.rendererIndex = index;
+      item.mesh = mesh;
+      item.subMesh = subMesh;
+      if (drawing.overrideMaterial) {
+        item.material = drawing.overrideMaterial;
+        item.pass = drawing.overrideMaterialPassIndex;
+      } else {
+        item.material = material;
+        item.pass = pass;
+      }
+      const float sqrDistance = (reg.bounds(index).center - eye).sqrMagnitude();
+      item.sortKey = SortKey(drawing.sortingSettings, r, *item.material, queue, sqrDistance, index);
     }
-    if (material != lastMaterial) {
-      lastMaterial = material;
-      lastQueue = material->effectiveRenderQueue();
-      lastPass = FindPass(*material->shader(), drawing);
-    }
-    const int queue = lastQueue;
-    if (!filtering.renderQueueRange.Contains(queue)) continue;
-    const int pass = lastPass;
-    if (pass < 0) continue;
-    DrawItem& item = drawItems_.emplace_back();
-    item.rendererIndex = index;
-    item.mesh = mesh;
-    if (drawing.overrideMaterial) {
-      item.material = drawing.overrideMaterial;
-      item.pass = drawing.overrideMaterialPassIndex;
-    } else {
-      item.material = material;
-      item.pass = pass;
-    }
-    const float sqrDistance = (reg.bounds(index).center - eye).sqrMagnitude();
-    item.sortKey = SortKey(drawing.sortingSettings, r, *item.material, queue, sqrDistance, index);
   }
   std::sort(drawItems_.begin() + std::ptrdiff_t(first), drawItems_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
@@ -187,11 +197,15 @@ void ScriptableRenderContext::DrawShadows(const ShadowDrawingSettings& settings)
     if (pass < 0) continue;
     if (split.cullingPlaneCount > 0 && !TestPlanesAABB(split.cullingPlanes.data(), split.cullingPlaneCount, reg.bounds(i)))
       continue;
-    DrawItem& item = drawItems_.emplace_back();
-    item.rendererIndex = i;
-    item.mesh = mesh;
-    item.material = material;
-    item.pass = pass;
+    // Every sub-mesh casts, through the first material's caster pass.
+    for (int subMesh = 0; subMesh < mesh->subMeshCount(); ++subMesh) {
+      DrawItem& item = drawItems_.emplace_back();
+      item.rendererIndex = i;
+      item.mesh = mesh;
+      item.subMesh = subMesh;
+      item.material = material;
+      item.pass = pass;
+    }
   }
   RenderCommand& c = Add(CommandKind::DrawShadows);
   c.offset = first;

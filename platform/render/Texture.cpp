@@ -1,5 +1,8 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/core/Contract.h"
 
 namespace crisp::platform {
@@ -7,6 +10,29 @@ namespace crisp::platform {
 Texture2D::Texture2D(int width, int height, std::string name) : Texture(std::move(name), width, height) {
   Expect(width > 0 && height > 0, "a texture needs a positive size");
   pixels_.assign(size_t(width) * size_t(height), Color32(0, 0, 0, 255));
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name)
+    : Texture2D(width, height, std::move(name)) {
+  format_ = format;
+  mipChain_ = mipChain;
+}
+
+Texture2D* Texture2D::whiteTexture() {
+  static const std::unique_ptr<Texture2D> white = [] {
+    auto t = std::make_unique<Texture2D>(4, 4, "White");
+    t->SetPixels32(std::vector<Color32>(16, Color32(255, 255, 255, 255)));
+    t->Apply(false, true);
+    return t;
+  }();
+  return white.get();
+}
+
+int Texture2D::mipmapCount() const {
+  if (!hasMipmaps()) return 1;
+  int levels = 1;
+  for (int size = std::max(width_, height_); size > 1; size /= 2) ++levels;
+  return levels;
 }
 
 Texture2D::Texture2D(const Image& image, std::string name) : Texture2D(image.width, image.height, std::move(name)) {

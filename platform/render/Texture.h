@@ -14,6 +14,10 @@
 
 namespace crisp::platform {
 
+// How a texture is meant to be stored on the device. The CPU copy is 32-bit RGBA whatever the
+// format; the compressed formats name what a phone build uploads (and what its size budget is).
+enum class TextureFormat : int { RGBA32 = 4, PVRTC_RGBA4 = 33, ETC2_RGBA8 = 47 };
+
 class Texture : public Object {
  public:
   int width() const { return width_; }
@@ -29,6 +33,10 @@ class Texture2D : public Texture {
  public:
   // Sizes below 1 are a caller's bug.
   Texture2D(int width, int height, std::string name = "Texture2D");
+  // With a declared device format and, when `mipChain`, a full chain of mip levels.
+  Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name = "Texture2D");
+  // The platform's plain white texture (4 x 4), shared for the process.
+  static Texture2D* whiteTexture();
   // A decoded picture (rows top to bottom) as a texture (rows bottom to top, as it is drawn).
   // The image must not be empty.
   Texture2D(const Image& image, std::string name);
@@ -44,7 +52,10 @@ class Texture2D : public Texture {
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
   bool isReadable() const { return readable_; }
-  bool hasMipmaps() const { return mipmaps_; }
+  bool hasMipmaps() const { return mipChain_ || mipmaps_; }
+  // Levels of the mip chain, the full-size one included (1 without mipmaps).
+  int mipmapCount() const;
+  TextureFormat format() const { return format_; }
   std::uint32_t version() const { return version_; }
   const std::vector<Color32>& pixels() const { return pixels_; }
 
@@ -52,6 +63,8 @@ class Texture2D : public Texture {
   std::vector<Color32> pixels_;
   bool readable_ = true;
   bool mipmaps_ = false;
+  bool mipChain_ = false;
+  TextureFormat format_ = TextureFormat::RGBA32;
   std::uint32_t version_ = 0;
 };
 

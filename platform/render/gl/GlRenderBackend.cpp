@@ -356,9 +356,16 @@ GLuint GlRenderBackend::TextureFor(const Texture* texture, bool shadowSampler) {
   if (const auto* t2d = dynamic_cast<const Texture2D*>(texture)) {
     auto& entry = textures_[t2d->GetInstanceID()];
     if (!entry.second || entry.first != t2d->version()) {
+      // The device takes rows top to bottom (as pictures are); a Texture2D keeps them bottom to
+      // top (as UVs run), so they are handed over last row first.
       std::vector<std::uint8_t> rgba;
       rgba.reserve(t2d->pixels().size() * 4);
-      for (const Color32& c : t2d->pixels()) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+      const auto row = static_cast<std::size_t>(t2d->width());
+      for (int y = t2d->height() - 1; y >= 0; --y)
+        for (std::size_t x = 0; x < row; ++x) {
+          const Color32& c = t2d->pixels()[static_cast<std::size_t>(y) * row + x];
+          rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
       TextureOptions options;
       options.srgb = true;
       options.mipmaps = t2d->hasMipmaps();
@@ -528,9 +535,14 @@ void GlRenderBackend::Draw(const Material& material, int passIndex, const Matrix
     return;
   }
   ApplyPassState(shader->pass(passIndex), shadows);
+  // A sub-mesh's range is kept within what was uploaded, even if its indices changed since
+  // without a version change.
+  const int uploaded = mesh.indexed() ? mesh.indexCount() : mesh.vertexCount();
+  const int first = std::min(indexRange_.first, uploaded);
+  const int count = indexRange_.count < 0 ? -1 : std::min(indexRange_.count, uploaded - first);
   {
     DriverTimer t(driverSeconds_);
-    device.Draw(mesh, *program->shader);
+    device.Draw(mesh, *program->shader, first, count);
   }
   ++drawCalls;
   if (color_) color_->MarkDrawn();
@@ -543,9 +555,12 @@ int GlRenderBackend::OnDrawItems(std::span<const DrawItem> items, bool shadows) 
   int drawCalls = 0;
   for (const DrawItem& item : items) {
     if (!item.mesh || !item.material || item.rendererIndex < 0 || item.rendererIndex >= reg.count()) continue;
+    const SubMeshDescriptor range = item.mesh->GetSubMesh(item.subMesh);
+    indexRange_ = {int(range.indexStart), int(range.indexCount)};
     GpuMesh* mesh = MeshFor(*item.mesh);
     Draw(*item.material, item.pass, &reg.localToWorld(item.rendererIndex), *mesh, shadows, drawCalls);
   }
+  indexRange_ = {};
   return drawCalls;
 }
 

@@ -102,6 +102,11 @@ class GlRenderBackend : public RenderBackend {
   std::unique_ptr<GpuTexture> greyTexture_;
   std::unique_ptr<GlSurface> unshadowedMap_;  // depth 1 everywhere: nothing in shadow
 
+  // The index range of the sub-mesh being drawn; every other draw takes the whole mesh.
+  struct IndexRange {
+    int first = 0;
+    int count = -1;
+  } indexRange_;
   const Camera* camera_ = nullptr;
   GlSurface* color_ = nullptr;
   GlSurface* depth_ = nullptr;
