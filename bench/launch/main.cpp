@@ -9,12 +9,15 @@
 //                        plain dlopen of the same library file (ModuleLoad.h), with each step's share
 // Each figure is the median of several runs (--runs N sets them all).
 //
-//   bench_launch --module PATH/libDemoGame.so [--runs N]     (bench/launch/run.sh builds the module)
+//   bench_launch --module PATH/libDemoGame.so [--runs N] [--work DIR]
+// (bench/launch/run.sh builds the module). --work keeps the content, packaged data and persistent
+// directories in DIR for a closer look (the application's logs, profiles of single launches).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <exception>
 #include <string>
@@ -39,6 +42,7 @@ constexpr double WarmGoalMb = 40;
 
 struct Options {
   std::string module;
+  std::string work;  // empty: a temporary directory
   int warmRuns = 11;
   int coldRuns = 7;
   int moduleRuns = 15;
@@ -84,29 +88,34 @@ std::uint64_t BytesUnder(const fs::path& dir) {
 
 int Run(const Options& options, const std::string& self) {
   const LaunchTools tools = ThisBuildsTools();
-  testing::TempDir work;
-  std::printf("making the launch content with this build's tools in %s\n", work.str().c_str());
+  std::optional<testing::TempDir> temporary;
+  if (options.work.empty()) temporary.emplace();
+  const fs::path workPath = options.work.empty() ? temporary->path() : fs::absolute(options.work);
+  fs::create_directories(workPath);
+  std::printf("making the launch content with this build's tools in %s\n", workPath.c_str());
   std::fflush(stdout);
-  const LaunchContent content = MakeLaunchContent(tools, work.path(), options.module);
+  const LaunchContent content = MakeLaunchContent(tools, workPath, options.module);
   std::printf("content: %d bundles in the manifest, %.2f MB packed on the server\n", content.bundles,
               double(BytesUnder(content.full / "server")) / 1e6);
 
-  ChildProcess server(tools.serve, {(content.full / "server").string(), "--port", "0"}, work / "serve.log");
+  ChildProcess server(tools.serve, {(content.full / "server").string(), "--port", "0"}, (workPath / "serve.log").string());
   const std::string cdn = StartServer(server);
-  const fs::path packagedWarm = work.path() / "packaged-warm";
-  const fs::path packagedCold = work.path() / "packaged-cold";
+  const fs::path packagedWarm = workPath / "packaged-warm";
+  const fs::path packagedCold = workPath / "packaged-cold";
   MakePackagedData(tools, content, content.full, cdn, packagedWarm);
   MakePackagedData(tools, content, content.placeholder, cdn, packagedCold);
   std::printf("content server at %s\n", cdn.c_str());
   std::fflush(stdout);
 
+  fs::remove_all(workPath / "persistent-warm");
   // One launch first, unmeasured: the files and the libraries come into the page cache.
-  RunLaunch(tools.app, work.path() / "persistent-first", packagedWarm);
+  RunLaunch(tools.app, workPath / "persistent-first", packagedWarm);
   Series warm, cold, again;
   for (int run = 0; run < options.warmRuns; ++run)
-    warm.Add(RunLaunch(tools.app, work.path() / "persistent-warm", packagedWarm));
+    warm.Add(RunLaunch(tools.app, workPath / "persistent-warm", packagedWarm));
   for (int run = 0; run < options.coldRuns; ++run) {
-    const fs::path persistent = work.path() / ("persistent-cold-" + std::to_string(run));
+    const fs::path persistent = workPath / ("persistent-cold-" + std::to_string(run));
+    fs::remove_all(persistent);
     cold.Add(RunLaunch(tools.app, persistent, packagedCold));
     again.Add(RunLaunch(tools.app, persistent, packagedCold));
   }
@@ -116,13 +125,13 @@ int Run(const Options& options, const std::string& self) {
               warmMs < WarmGoalMs && warmMb < WarmGoalMb ? "met" : "MISSED");
   cold.Print("cold_launch");
   std::printf("cold_launch downloaded %.2f MB into the cache\n",
-              double(BytesUnder(work.path() / "persistent-cold-0" / "AB")) / 1e6);
+              double(BytesUnder(workPath / "persistent-cold-0" / "AB")) / 1e6);
   again.Print("warm_after_download");
 
   const ModuleLoadFiles files{content.packedModule.string(),
                               (content.full / "packaged" / "AB" / SysAsset::ComputePathHash(content.moduleAsset)).string(),
                               options.module};
-  const auto module = MeasureModuleLoad(self, files, options.moduleRuns, (work.path() / "module-children.log").string());
+  const auto module = MeasureModuleLoad(self, files, options.moduleRuns, (workPath / "module-children.log").string());
   const double total = module.at("total");
   std::printf("MODULE module_load_ms %.3f dlopen_ms %.3f (median of %d runs each)\n", total * 1e3,
               module.at("dlopen") * 1e3, options.moduleRuns);
@@ -137,7 +146,7 @@ int Run(const Options& options, const std::string& self) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: bench_launch --module LIBRARY [--runs N]\n");
+  std::fprintf(stderr, "usage: bench_launch --module LIBRARY [--runs N] [--work DIR]\n");
   return 2;
 }
 
@@ -154,6 +163,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--module" && i + 1 < argc) {
       options.module = argv[++i];
+    } else if (arg == "--work" && i + 1 < argc) {
+      options.work = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       const int runs = std::atoi(argv[++i]);
       if (runs < 1) return Usage();

@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
   if (error || !std::filesystem::is_directory(root)) return Usage(("not a directory: " + dir).c_str());
 
   httplib::Server server;
+  // The headers and the body of an answer leave in separate writes; with Nagle's algorithm the body
+  // waits for the client's delayed acknowledgement of the headers (about 40 ms on Linux), once per
+  // file. Content servers send at once (nginx's tcp_nodelay is on by default).
+  server.set_tcp_nodelay(true);
   // The mount point refuses ".." and serves only below the root.
   if (!server.set_mount_point("/", root.string())) return Usage(("cannot serve " + dir).c_str());
   // Every answer about a file carries its modification time (HEAD included), which resumable
