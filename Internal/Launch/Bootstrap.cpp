@@ -266,6 +266,7 @@ void Bootstrap::LoadHotfix() {
   }
   entry_ = clone;
   SetState(BootstrapState::Started);
+  if (onEntryCloned) onEntryCloned(clone);
 }
 
 void Bootstrap::AddModuleTypesToTemporaryObject(const platform::GameModule& module) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ class Bootstrap : public MonoSingleton<Bootstrap> {
   std::int64_t timer = -1;
   platform::WeakRef<platform::Object> splash;  // the splash texture; none: no splash window
   std::string hotfixAssembly = "Hotfix.dll";    // the module's file name under ModuleFolder
+
+  // Called right after the entry template is cloned, with the clone: for tools that time or
+  // script the launch (the application's --quit-after-entry). Main thread.
+  static inline std::function<void(platform::GameObject*)> onEntryCloned;
 
   BootstrapState state() const { return state_; }
   // The entry template's clone once Started.

@@ -20,6 +20,7 @@
 #include "app/crisp_app/AppTypes.h"
 #include "app/crisp_app/DownloadProgressBar.h"
 #include "app/crisp_app/FrameBudget.h"
+#include "app/crisp_app/QuitAfterEntry.h"
 #include "app/crisp_app/RenderSceneDemo.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
@@ -51,6 +52,7 @@ void RegisterStartupHooks() {
 
 int main(int argc, char** argv) {
   Application::Initialize(argc, argv);
+  app::InstallQuitAfterEntry();
   const std::optional<int> frames = FrameCount();
   if (!frames) {
     std::fprintf(stderr, "crisp: --frames takes a whole number of frames, 0 or more\n");

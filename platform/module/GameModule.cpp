@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -92,6 +93,20 @@ int WriteMemoryFile(std::span<const std::uint8_t> bytes, std::string_view name, 
   return fd;
 }
 
+// Seconds since the previous lap.
+class StepClock {
+ public:
+  double Lap() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return seconds;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 const Type* GameModule::FindType(std::string_view typeName) const {
@@ -109,14 +124,20 @@ std::vector<const Type*> GameModule::TypesDerivedFrom(const Type& base) const {
   return found;
 }
 
-const GameModule* LoadGameModule(std::span<const std::uint8_t> bytes, std::string_view name, std::string* error) {
+const GameModule* LoadGameModule(std::span<const std::uint8_t> bytes, std::string_view name, std::string* error,
+                                 ModuleLoadSteps* steps) {
+  ModuleLoadSteps unused;
+  ModuleLoadSteps& times = steps ? *steps : unused;
+  StepClock clock;
   if (bytes.empty()) {
     Fail(error, "the module has no bytes");
     return nullptr;
   }
   if (!CheckElfImage(bytes, error)) return nullptr;
+  times.check = clock.Lap();
   const int fd = WriteMemoryFile(bytes, name, error);
   if (fd < 0) return nullptr;
+  times.memoryFile = clock.Lap();
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   // RTLD_LOCAL: two modules may define the same symbol names without clashing.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -134,12 +155,14 @@ const GameModule* LoadGameModule(std::span<const std::uint8_t> bytes, std::strin
     dlclose(handle);
     return nullptr;
   }
+  times.loader = clock.Lap();
   auto module = std::make_unique<GameModule>();
   module->name_ = std::string(name);
   module->handle_ = handle;
   const auto& registered = TypeRegistry::Instance().Types();
   const std::size_t before = registered.size();
   entry();
+  times.registration = clock.Lap();
   module->types_.assign(registered.begin() + static_cast<std::ptrdiff_t>(before), registered.end());
   const GameModule* loaded = module.get();
   Owned().push_back(std::move(module));

@@ -21,6 +21,14 @@ namespace crisp::platform {
 
 inline constexpr const char* ModuleEntrySymbol = "CrispModuleRegisterTypes";
 
+// Where the time of one load went, in seconds (the launch benchmark prints the shares).
+struct ModuleLoadSteps {
+  double check = 0;         // the ELF header and segment bounds
+  double memoryFile = 0;    // the anonymous file made and written
+  double loader = 0;        // the dynamic loader opening it and finding the entry function
+  double registration = 0;  // the entry function registering the module's types
+};
+
 class GameModule {
  public:
   const std::string& Name() const { return name_; }
@@ -32,7 +40,8 @@ class GameModule {
   std::vector<const Type*> TypesDerivedFrom(const Type& base) const;
 
  private:
-  friend const GameModule* LoadGameModule(std::span<const std::uint8_t>, std::string_view, std::string*);
+  friend const GameModule* LoadGameModule(std::span<const std::uint8_t>, std::string_view, std::string*,
+                                          ModuleLoadSteps*);
   std::string name_;
   void* handle_ = nullptr;
   std::vector<const Type*> types_;
@@ -40,8 +49,9 @@ class GameModule {
 
 // Loads a module from its bytes (the unpacked shared library). On failure returns null and puts
 // the reason in `error` (the dynamic loader's own text where it refused the library). The returned
-// module lives for the process.
-const GameModule* LoadGameModule(std::span<const std::uint8_t> bytes, std::string_view name, std::string* error);
+// module lives for the process. With `steps`, the time of each step is put there.
+const GameModule* LoadGameModule(std::span<const std::uint8_t> bytes, std::string_view name, std::string* error,
+                                 ModuleLoadSteps* steps = nullptr);
 
 // The modules loaded so far, in load order.
 const std::vector<const GameModule*>& LoadedGameModules();

@@ -8,6 +8,7 @@
 // "serving DIR at http://127.0.0.1:PORT" and, with --port-file, written to FILE, so a script can
 // wait for it. Runs until SIGINT or SIGTERM.
 #include <httplib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -66,6 +68,22 @@ int main(int argc, char** argv) {
   if (error || !std::filesystem::is_directory(root)) return Usage(("not a directory: " + dir).c_str());
 
   httplib::Server server;
+  // The headers and the body of an answer leave in separate writes; with Nagle's algorithm the body
+  // waits for the client's delayed acknowledgement of the headers (about 40 ms on Linux), once per
+  // file. Content servers send at once (nginx's tcp_nodelay is on by default).
+  server.set_tcp_nodelay(true);
+  // The launcher fetches with one connection per processor at once, each fetch on a connection of
+  // its own. The library listens with a backlog of 5: the kernel drops the surplus handshakes and
+  // the clients send them again only a second later. So the listening socket is noted when it is
+  // made and given a deep backlog once bound, and there is a worker for every connection of a burst.
+  socket_t listening = INVALID_SOCKET;
+  server.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
+  server.new_task_queue = [] {
+    return new httplib::ThreadPool(std::max(32u, 2 * std::thread::hardware_concurrency()));
+  };
   // The mount point refuses ".." and serves only below the root.
   if (!server.set_mount_point("/", root.string())) return Usage(("cannot serve " + dir).c_str());
   // Every answer about a file carries its modification time (HEAD included), which resumable
@@ -78,6 +96,7 @@ int main(int argc, char** argv) {
   });
   const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) return Usage("cannot bind the port");
+  if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
   std::printf("serving %s at http://127.0.0.1:%d\n", root.c_str(), bound);
   std::fflush(stdout);
   if (!portFile.empty()) {

@@ -56,6 +56,20 @@ TEST_P(AppLaunchTest, RunsToItsEnd) {
   for (const std::string& text : c.notLogged) EXPECT_EQ(logText.find(text), std::string::npos) << text << "\n" << logText;
 }
 
+// What the launch benchmark relies on: the line on stdout at the clone, and no game frame after it.
+TEST_F(AppLaunchTest, QuitAfterEntryEndsTheRunAtTheEntryTemplate) {
+  Install(Build(GoodContent(), "1.0.1"));
+  WritePackagedData("");
+  const ToolRun run = RunContentTool(CRISP_APP_PATH, {"--persistent-dir", persistent.str(), "--packaged-dir",
+                                                      packaged.str(), "--frames", "300", "--quit-after-entry"});
+  const std::string logText = ReadWholeFile((persistent.path() / "Log.log").string());
+  EXPECT_EQ(run.exitCode, 0) << run.err << logText;
+  EXPECT_NE(run.out.find("crisp: entry template cloned; main_ms "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" peak_rss_kb "), std::string::npos) << run.out;
+  EXPECT_NE(logText.find("launcher: Started"), std::string::npos) << logText;
+  EXPECT_EQ(logText.find("crisp: ran 300 frames"), std::string::npos) << logText;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     App, AppLaunchTest,
     ::testing::Values(
