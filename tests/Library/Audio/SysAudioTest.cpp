@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/AllocationCounter.h"
 #include "platform/core/Time.h"
 #include "tests/Library/Audio/AudioServiceFixture.h"
 
@@ -282,6 +283,25 @@ TEST_F(SysAudioTest, DestroyingAnInstanceThatIsNotPlayingChangesNothing) {
   audio->DestroyAudio(hit);
   audio->DestroyAudio(nullptr);
   EXPECT_EQ(audio->GetChannel(1)->pool.Count(), 1);
+}
+
+TEST_F(SysAudioTest, SteadyFramesAndReplaysOfAPooledPathAllocateNothing) {
+  SysAudio* audio = MakeService();
+  audio->Play(0, Theme, true, 1, 1, 0);
+  audio->PlayAt(1, Step, {0, 0, 18}, true, 0, 1, 0);
+  const std::string hit = Hit;
+  auto replay = [&] { audio->Play(2, hit, false, 0, 1, 1); };  // one at a time: the other one waits pooled
+  replay();
+  replay();
+  StepFrames(3, 0.1);
+  replay();
+  testing::AllocationCounter counter;
+  for (int i = 0; i < 10; ++i) {
+    replay();
+    StepFrame(0.1);
+  }
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_EQ(audio->GetChannel(2)->pool.Count(), 1);
 }
 
 using SysAudioDeathTest = SysAudioTest;
