@@ -21,6 +21,7 @@
 
 namespace crisp {
 
+class AssetWrapper;
 class AudioChannel;
 
 class AudioInstance final : public platform::Object {
@@ -79,7 +80,7 @@ class AudioInstance final : public platform::Object {
   // Steps 3 and 4 of a play: looping, mute, start, duration.
   void StartSource();
   // Takes the loaded clip onto the source, the scene object owning its bundle.
-  void TakeClip(class AssetWrapper* wrapper);
+  void TakeClip(AssetWrapper* wrapper);
   float ChannelVolume() const;
 
   platform::WeakRef<platform::GameObject> gameObject_;

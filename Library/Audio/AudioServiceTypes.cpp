@@ -9,7 +9,9 @@ void RegisterAudioServiceTypes() {
   if (registered) return;
   registered = true;
   platform::RegisterAudioTypes();
-  ReflectService<SysAudio>("SysAudio").Field<&SysAudio::channelCount>("channelCount").Field<&SysAudio::expire>("expire");
+  ReflectService<SysAudio>("SysAudio")
+      .Field<&SysAudio::channelCount>("channelCount")
+      .Field<&SysAudio::expire>("expire");
   platform::Reflect<AudioInstance>("AudioInstance").Base<platform::Object>();
 }
 

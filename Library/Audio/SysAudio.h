@@ -41,8 +41,8 @@ class SysAudio : public MonoSingleton<SysAudio> {
 
   AudioInstance* Play(int32_t id, const std::string& name, bool loop, float fadein, float volume, int32_t insCount,
                       float expire_ = 0);
-  AudioInstance* PlayAsync(int32_t id, const std::string& name, bool loop, float fadein, float volume,
-                           int32_t insCount, float expire_ = 0);
+  AudioInstance* PlayAsync(int32_t id, const std::string& name, bool loop, float fadein, float volume, int32_t insCount,
+                           float expire_ = 0);
   AudioInstance* PlayAt(int32_t id, const std::string& name, platform::Vector3 position, bool loop, float fadein,
                         float volume, int32_t insCount, float expire_ = 0);
   AudioInstance* PlayAtAsync(int32_t id, const std::string& name, platform::Vector3 position, bool loop, float fadein,

@@ -42,7 +42,8 @@ void AudioListener::OnDisable() {
 
 void AudioListener::LateUpdate() {
   if (Current() != this) return;
-  if (AudioDevice* device = AudioDevice::Current()) device->SetListener(transform()->position(), transform()->rotation());
+  if (AudioDevice* device = AudioDevice::Current())
+    device->SetListener(transform()->position(), transform()->rotation());
 }
 
 }  // namespace crisp::platform

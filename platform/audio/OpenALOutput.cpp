@@ -1,12 +1,12 @@
 #include "platform/audio/OpenALOutput.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 
 #include "platform/assets/AssetKinds.h"
 #include "platform/log/Debug.h"
@@ -53,7 +53,8 @@ std::vector<ALshort> PcmOf(const AudioClip& clip, ALenum& format) {
 std::unique_ptr<OpenALOutput> OpenALOutput::Open(const std::string& deviceName, std::string* error) {
   ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
   if (!device) {
-    if (error) *error = deviceName.empty() ? "the default device did not open" : "the device '" + deviceName + "' did not open";
+    if (error)
+      *error = deviceName.empty() ? "the default device did not open" : "the device '" + deviceName + "' did not open";
     return nullptr;
   }
   ALCcontext* context = alcCreateContext(device, nullptr);
@@ -130,7 +131,8 @@ std::uint32_t OpenALOutput::AcquireBuffer(const AudioClip& clip) {
   alBufferData(buffer, format, empty ? silence : pcm.data(),
                ALsizei((empty ? (format == AL_FORMAT_STEREO16 ? 2 : 1) : pcm.size()) * sizeof(ALshort)),
                empty ? 44100 : clip.frequency());
-  if (alGetError() != AL_NO_ERROR) Debug::LogWarning("Audio: the clip " + clip.Describe() + " could not be handed to the device");
+  if (alGetError() != AL_NO_ERROR)
+    Debug::LogWarning("Audio: the clip " + clip.Describe() + " could not be handed to the device");
   entry.buffer = buffer;
   return buffer;
 }

@@ -1,6 +1,7 @@
 // Hears the mix: OpenAL Soft's wave-file writer is the output of this test program, so what the
 // sources play ends up in a WAV file that the test reads back and measures tone by tone.
 #include <gtest/gtest.h>
+
 #include <sndfile.h>
 #include <stdlib.h>
 

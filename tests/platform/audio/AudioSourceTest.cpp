@@ -120,11 +120,16 @@ TEST_F(AudioSourceTest, LevelFollowsVolumeMuteAndTheDistanceToTheListener) {
     float attenuation;
   };
   const Case cases[] = {
-      {0, 50, AudioRolloffMode::Linear, 1},        {1, 10, AudioRolloffMode::Linear, 1},
-      {1, 15, AudioRolloffMode::Linear, 1},        {1, 17.5f, AudioRolloffMode::Linear, 0.5f},
-      {1, 20, AudioRolloffMode::Linear, 0},        {1, 40, AudioRolloffMode::Linear, 0},
-      {0.5f, 17.5f, AudioRolloffMode::Linear, 0.75f}, {1, 30, AudioRolloffMode::Logarithmic, 0.75f},
-      {1, 18, AudioRolloffMode::Logarithmic, 15.0f / 18}, {1, 5, AudioRolloffMode::Logarithmic, 1},
+      {0, 50, AudioRolloffMode::Linear, 1},
+      {1, 10, AudioRolloffMode::Linear, 1},
+      {1, 15, AudioRolloffMode::Linear, 1},
+      {1, 17.5f, AudioRolloffMode::Linear, 0.5f},
+      {1, 20, AudioRolloffMode::Linear, 0},
+      {1, 40, AudioRolloffMode::Linear, 0},
+      {0.5f, 17.5f, AudioRolloffMode::Linear, 0.75f},
+      {1, 30, AudioRolloffMode::Logarithmic, 0.75f},
+      {1, 18, AudioRolloffMode::Logarithmic, 15.0f / 18},
+      {1, 5, AudioRolloffMode::Logarithmic, 1},
   };
   for (const Case& c : cases) {
     source->SetSpatialBlend(c.blend);
