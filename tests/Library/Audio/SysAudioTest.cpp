@@ -304,11 +304,16 @@ TEST_F(SysAudioTest, SteadyFramesAndReplaysOfAPooledPathAllocateNothing) {
   EXPECT_EQ(audio->GetChannel(2)->pool.Count(), 1);
 }
 
-using SysAudioDeathTest = SysAudioTest;
+// Without the asset service: no worker threads around the fork of the death test.
+class SysAudioDeathTest : public testing::EngineFixture {};
 
 TEST_F(SysAudioDeathTest, AChannelIdOutsideTheListIsACallersBug) {
-  SysAudio* audio = MakeService();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RegisterAudioServiceTypes();
+  SysAudio* audio = GameObject::CreateWith<SysAudio>("SysAudio");
+  ASSERT_EQ(audio->channels.size(), 3u);
   EXPECT_DEATH(audio->GetChannel(3), "SysAudio: no channel with this id");
+  EXPECT_DEATH(audio->GetChannel(-1), "SysAudio: no channel with this id");
 }
 
 }  // namespace
