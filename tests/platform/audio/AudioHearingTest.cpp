@@ -57,6 +57,7 @@ struct Recording {
   int rate = 0;
   int channels = 0;
   std::vector<float> left;
+  std::vector<float> right;
 };
 
 Recording ReadRecording(const std::string& file) {
@@ -69,17 +70,22 @@ Recording ReadRecording(const std::string& file) {
   std::vector<float> frames(std::size_t(info.frames) * std::size_t(info.channels));
   const sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
   sf_close(f);
-  for (sf_count_t i = 0; i < got; ++i) r.left.push_back(frames[std::size_t(i) * std::size_t(info.channels)]);
+  for (sf_count_t i = 0; i < got; ++i) {
+    const std::size_t at = std::size_t(i) * std::size_t(info.channels);
+    r.left.push_back(frames[at]);
+    r.right.push_back(frames[at + (info.channels > 1 ? 1 : 0)]);
+  }
   return r;
 }
 
 // Amplitude of the `hertz` component over `count` samples from `first` (whole periods of every
 // tone used here fit the window, so the tones do not leak into each other).
-double Amplitude(const Recording& r, double hertz, std::size_t first, std::size_t count) {
+double Amplitude(const Recording& r, double hertz, std::size_t first, std::size_t count, bool rightChannel = false) {
+  const std::vector<float>& samples = rightChannel ? r.right : r.left;
   std::complex<double> sum;
   for (std::size_t i = 0; i < count; ++i) {
     const double phase = 2 * std::numbers::pi * hertz * double(i) / r.rate;
-    sum += double(r.left[first + i]) * std::complex<double>(std::cos(phase), -std::sin(phase));
+    sum += double(samples[first + i]) * std::complex<double>(std::cos(phase), -std::sin(phase));
   }
   return 2 * std::abs(sum) / double(count);
 }
@@ -90,6 +96,14 @@ class AudioHearingTest : public testing::EngineFixture {
     EngineFixture::SetUp();
     platform::RegisterAudioTypes();
     AudioDevice::Close();  // a fresh file for this test
+  }
+  // Lets the writer mix `milliseconds` of real time, then completes the file and reads it.
+  Recording Record(int milliseconds) {
+    StepFrame(0.02);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    StepFrame(0.02);
+    AudioDevice::Close();
+    return ReadRecording(WaveOutput::File());
   }
   AudioSource* Tone(double hertz, float volume) {
     AudioSource* source = GameObject::CreateWith<AudioSource>("Tone");
@@ -115,13 +129,8 @@ TEST_F(AudioHearingTest, VolumeMuteAndDistanceReachTheWrittenMix) {
 
   for (AudioSource* s : {full, half, muted, far}) s->Play();
   ASSERT_FALSE(AudioDevice::Shared().silent()) << "the wave writer did not open";
-  StepFrame(0.02);
   // The writer mixes in real time on its own thread; give it a little over half a second.
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  StepFrame(0.02);
-  AudioDevice::Close();  // completes the file
-
-  const Recording r = ReadRecording(WaveOutput::File());
+  const Recording r = Record(600);
   ASSERT_EQ(r.rate, 48000);
   ASSERT_GE(r.left.size(), std::size_t(0.4 * r.rate)) << "too little was written";
   const std::size_t first = std::size_t(0.2 * r.rate), count = std::size_t(0.1 * r.rate);
@@ -130,6 +139,25 @@ TEST_F(AudioHearingTest, VolumeMuteAndDistanceReachTheWrittenMix) {
   EXPECT_NEAR(Amplitude(r, 800, first, count) / reference, 0.5, 0.02);
   EXPECT_LT(Amplitude(r, 1100, first, count) / reference, 0.01);
   EXPECT_LT(Amplitude(r, 1400, first, count) / reference, 0.01);
+}
+
+TEST_F(AudioHearingTest, ASpatialSoundIsHeardOnTheListenersSideAndTurnsWithIt) {
+  AudioSource* source = Tone(600, 1.0f);
+  source->SetSpatialBlend(1);
+  source->transform()->SetPosition({5, 0, 5});  // ahead and to the right, within the minimum distance
+  platform::AudioListener* ears = GameObject::CreateWith<platform::AudioListener>("Ears");
+  source->Play();
+  Recording r = Record(400);
+  const std::size_t first = std::size_t(0.15 * r.rate), count = std::size_t(0.1 * r.rate);
+  ASSERT_GE(r.left.size(), first + count);
+  EXPECT_GT(Amplitude(r, 600, first, count, true), 1.5 * Amplitude(r, 600, first, count, false));
+
+  ears->transform()->SetEulerAngles({0, 180, 0});  // turned round: the sound is now on the left
+  StepFrame(0.02);                                 // the device opens again and the source carries on
+  r = Record(400);
+  ASSERT_GE(r.left.size(), first + count);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_GT(Amplitude(r, 600, first, count, false), 1.5 * Amplitude(r, 600, first, count, true));
 }
 
 }  // namespace
