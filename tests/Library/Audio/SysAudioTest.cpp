@@ -230,6 +230,8 @@ TEST_F(SysAudioTest, AnAsyncPlayStartsWhenItsClipArrives) {
   EXPECT_EQ(theme->elapsed, 0.0f);  // the wait for the clip does not count
   // The clip's bundle is owned by the instance's scene object.
   EXPECT_GE(Registered(Theme)->ownerCount(), 1u);
+  assets->UnloadUnusedBundles();
+  EXPECT_NE(Registered(Theme), nullptr);
 }
 
 TEST_F(SysAudioTest, ClipsThatDoNotLoadLeaveASilentInstanceOrEndTheAsyncOne) {
@@ -272,6 +274,9 @@ TEST_F(SysAudioTest, DestroyAllAudiosRemovesPlayingAndPooledInstancesOfEveryChan
     EXPECT_TRUE(channel->name2instances.empty());
     EXPECT_EQ(channel->pool.Count(), 0);
   }
+  // The clips' bundle had only the instances' objects as owners.
+  assets->UnloadUnusedBundles();
+  EXPECT_EQ(Registered(Hit), nullptr);
   // The service goes on playing afterwards.
   EXPECT_TRUE(audio->Play(1, Hit, false, 0, 1, 0)->audioSource()->isPlaying());
 }
