@@ -3,6 +3,7 @@
 #include "Bridge/BridgeTypes.h"
 #include "CrispRP/CrispTypes.h"
 #include "FixedPointPhysics/Interop/FixedPointTypes.h"
+#include "Library/Audio/SysAudio.h"
 #include "Library/Core/SysDebug.h"
 #include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
@@ -25,6 +26,7 @@ void RegisterFrameworkTypes() {
   platform::ui::RegisterUITypes();
   platform::RegisterPhysicsTypes();
   RegisterAssetServiceTypes();
+  RegisterAudioServiceTypes();  // the sound service and the audio components
   RegisterTickTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();
