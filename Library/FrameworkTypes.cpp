@@ -6,6 +6,7 @@
 #include "Library/Core/SysDebug.h"
 #include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
+#include "Library/Effect/EffectTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Net/NetTypes.h"
 #include "Library/View/ViewBase.h"
@@ -25,6 +26,7 @@ void RegisterFrameworkTypes() {
   platform::RegisterPhysicsTypes();
   RegisterAssetServiceTypes();
   RegisterTickTypes();
+  RegisterEffectTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();
   RegisterKitTypes();
