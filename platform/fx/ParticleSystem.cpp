@@ -127,7 +127,9 @@ void ParticleSystem::Advance(float dt) {
 }
 
 void ParticleSystem::Step(float dt) {
-  // Age and move what lives, then emit over [from, to) of the cycle.
+  // Emit over [from, from + dt) of the cycle, then age and move everything for the whole step, so
+  // a particle emitted at the start of a step has lived that step at its end whatever the step.
+  if (emitting_) EmitOver(dt);
   const Vector3 gravity = transform()->InverseTransformDirection(Vector3::down()) * (kGravity * gravityModifier);
   for (Particle& p : particles_) {
     p.age += dt;
@@ -135,7 +137,9 @@ void ParticleSystem::Step(float dt) {
     p.position = p.position + p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-  if (!emitting_) return;
+}
+
+void ParticleSystem::EmitOver(float dt) {
   const float cycle = std::max(duration, 1e-4f);
   auto emitBetween = [&](float from, float to) {
     emitDebt_ += rateOverTime * (to - from);

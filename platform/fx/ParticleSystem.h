@@ -112,6 +112,7 @@ class ParticleSystem : public Renderer {
   void Restart();
   void Advance(float dt);
   void Step(float dt);
+  void EmitOver(float dt);
   void Emit(int count);
   Vector3 EmissionPoint(Vector3& direction);
   float Random01();
