@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EffectFixture.h"
+#include "common/AllocationCounter.h"
 #include "platform/core/Time.h"
 
 namespace crisp::testing {
@@ -235,6 +236,16 @@ TEST_F(SysEffectTest, DestroyAllEffectsEndsThePlayingAndThePooled) {
   auto fresh = Spark(-1);
   EXPECT_NE(fresh.get(), a.get());
   EXPECT_NE(fresh->attach(), nullptr);
+}
+
+TEST_F(SysEffectTest, SteadyPlayingAllocatesNothingPerFrame) {
+  for (int i = 0; i < 3; ++i) effects->PlayAt(kSmoke, {float(i), 0, 0}, {}, Vector3::one(), -1);
+  auto spark = Spark(-1);
+  StepFrames(240);  // lists, particle arrays and meshes reach their working sizes
+  AllocationCounter counter;
+  StepFrames(60);
+  EXPECT_EQ(counter.Allocations(), 0u);
+  EXPECT_GT(effects->instances()[0]->particles()[0]->particleCount(), 10);
 }
 
 class SysEffectKeptForEverTest : public SysEffectTest {
