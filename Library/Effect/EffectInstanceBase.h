@@ -34,8 +34,10 @@ class EffectInstanceBase : public std::enable_shared_from_this<EffectInstanceBas
   float expire = 0;
 
   platform::GameObject* gameObject() const { return gameObject_.get(); }
-  platform::Transform* transform() const { platform::GameObject* go = gameObject_.get();
-    return go ? go->transform() : nullptr; }
+  platform::Transform* transform() const {
+    platform::GameObject* go = gameObject_.get();
+    return go ? go->transform() : nullptr;
+  }
   platform::GameObject* attach() const { return attach_.get(); }
 
   const std::vector<platform::WeakRef<platform::ParticleSystem>>& particles() const { return particles_; }

@@ -21,9 +21,7 @@ void RegisterEffectTypes() {
   RegisterAssetServiceTypes();
   platform::Reflect<EffectLOD>("EffectLOD").Base<platform::MonoBehaviour>().Field<&EffectLOD::level>("level");
   platform::Reflect<UIEffectAdapter>("UIEffectAdapter").Base<platform::ui::UIBehaviour>();
-  ReflectService<SysEffect>("SysEffect")
-      .Field<&SysEffect::expire>("expire")
-      .Field<&SysEffect::lod>("lod");
+  ReflectService<SysEffect>("SysEffect").Field<&SysEffect::expire>("expire").Field<&SysEffect::lod>("lod");
   ReflectService<SysUIEffect>("SysUIEffect").Field<&SysUIEffect::expire>("expire");
 }
 

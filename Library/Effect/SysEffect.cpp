@@ -17,9 +17,9 @@ void SysEffect::FrameUpdate(float deltaTime) {
   effects_.Update(deltaTime, expire);
 }
 
-std::shared_ptr<EffectInstance> SysEffect::Play(const std::string& name, Transform* parent, bool attach, Vector3 position,
-                                                Vector3 euler, Vector3 scale, float duration, float time, float speed,
-                                                int32_t maxCount, float expire_, bool async) {
+std::shared_ptr<EffectInstance> SysEffect::Play(const std::string& name, Transform* parent, bool attach,
+                                                Vector3 position, Vector3 euler, Vector3 scale, float duration,
+                                                float time, float speed, int32_t maxCount, float expire_, bool async) {
   std::shared_ptr<EffectInstance> effect =
       effects_.Pop(name, [&] { return std::make_shared<EffectInstance>(this, name); });
   if (Transform* t = effect->transform()) {
@@ -55,10 +55,9 @@ std::shared_ptr<EffectInstance> SysEffect::PlayAttach(const std::string& name, T
   return Play(name, parent, true, position, euler, scale, duration, time, speed, maxCount, expire_, false);
 }
 
-std::shared_ptr<EffectInstance> SysEffect::PlayAttachAsync(const std::string& name, Transform* parent,
-                                                           Vector3 position, Vector3 euler, Vector3 scale,
-                                                           float duration, float time, float speed, int32_t maxCount,
-                                                           float expire_) {
+std::shared_ptr<EffectInstance> SysEffect::PlayAttachAsync(const std::string& name, Transform* parent, Vector3 position,
+                                                           Vector3 euler, Vector3 scale, float duration, float time,
+                                                           float speed, int32_t maxCount, float expire_) {
   return Play(name, parent, true, position, euler, scale, duration, time, speed, maxCount, expire_, true);
 }
 

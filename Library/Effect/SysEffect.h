@@ -32,12 +32,11 @@ class SysEffect : public MonoSingleton<SysEffect> {
                                          int32_t maxCount = -1, float expire = 0);
   std::shared_ptr<EffectInstance> PlayAtAsync(const std::string& name, platform::Vector3 position,
                                               platform::Vector3 euler, platform::Vector3 scale, float duration,
-                                              float time = 0, float speed = 1, int32_t maxCount = -1,
-                                              float expire = 0);
+                                              float time = 0, float speed = 1, int32_t maxCount = -1, float expire = 0);
   std::shared_ptr<EffectInstance> PlayAttach(const std::string& name, platform::Transform* parent,
                                              platform::Vector3 position, platform::Vector3 euler,
-                                             platform::Vector3 scale, float duration, float time = 0,
-                                             float speed = 1, int32_t maxCount = -1, float expire = 0);
+                                             platform::Vector3 scale, float duration, float time = 0, float speed = 1,
+                                             int32_t maxCount = -1, float expire = 0);
   std::shared_ptr<EffectInstance> PlayAttachAsync(const std::string& name, platform::Transform* parent,
                                                   platform::Vector3 position, platform::Vector3 euler,
                                                   platform::Vector3 scale, float duration, float time = 0,

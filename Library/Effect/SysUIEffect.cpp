@@ -37,10 +37,9 @@ std::shared_ptr<UIEffectInstance> SysUIEffect::Play(const std::string& name, Tra
   return effect;
 }
 
-std::shared_ptr<UIEffectInstance> SysUIEffect::PlayAttach(const std::string& name, Transform* parent,
-                                                          Vector3 position, Vector3 euler, Vector3 scale,
-                                                          float duration, int32_t order, bool clip, int32_t maxCount,
-                                                          float expire_) {
+std::shared_ptr<UIEffectInstance> SysUIEffect::PlayAttach(const std::string& name, Transform* parent, Vector3 position,
+                                                          Vector3 euler, Vector3 scale, float duration, int32_t order,
+                                                          bool clip, int32_t maxCount, float expire_) {
   return Play(name, parent, position, euler, scale, duration, order, clip, maxCount, expire_, false);
 }
 

@@ -49,9 +49,9 @@ class SysUIEffect : public MonoSingleton<SysUIEffect> {
 
  private:
   std::shared_ptr<UIEffectInstance> Play(const std::string& name, platform::Transform* parent,
-                                         platform::Vector3 position, platform::Vector3 euler,
-                                         platform::Vector3 scale, float duration, int32_t order, bool clip,
-                                         int32_t maxCount, float expire, bool async);
+                                         platform::Vector3 position, platform::Vector3 euler, platform::Vector3 scale,
+                                         float duration, int32_t order, bool clip, int32_t maxCount, float expire,
+                                         bool async);
 
   EffectPool<UIEffectInstance> effects_;
 };

@@ -10,7 +10,8 @@ namespace crisp::platform {
 namespace {
 
 int Axis(std::string_view property, std::string_view prefix) {
-  if (property.size() != prefix.size() + 2 || !property.starts_with(prefix) || property[prefix.size()] != '.') return -1;
+  if (property.size() != prefix.size() + 2 || !property.starts_with(prefix) || property[prefix.size()] != '.')
+    return -1;
   const char c = property.back();
   return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
 }
@@ -20,7 +21,8 @@ int Axis(std::string_view property, std::string_view prefix) {
 void AnimationClip::SampleAnimation(GameObject* root, float time) const {
   if (!root) return;
   float t = time;
-  if (length > 0) t = loop ? std::fmod(std::fmod(time, length) + length, length) : std::fmin(std::fmax(time, 0.0f), length);
+  if (length > 0)
+    t = loop ? std::fmod(std::fmod(time, length) + length, length) : std::fmin(std::fmax(time, 0.0f), length);
   for (const AnimationClipCurve& c : curves) {
     Transform* target = c.path.empty() ? root->transform() : root->transform()->Find(c.path);
     if (!target) continue;

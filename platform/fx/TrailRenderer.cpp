@@ -38,7 +38,8 @@ void TrailRenderer::LateUpdate() {
   const float now = Time::time();
   std::erase_if(points_, [&](const Point& p) { return now - p.birth > time; });
   const Vector3 here = transform()->position();
-  if (emitting && (points_.empty() || (here - points_.back().position).sqrMagnitude() >= minVertexDistance * minVertexDistance))
+  if (emitting &&
+      (points_.empty() || (here - points_.back().position).sqrMagnitude() >= minVertexDistance * minVertexDistance))
     points_.push_back({here, now});
   RebuildMesh();
 }

@@ -9,8 +9,9 @@ using nlohmann::json;
 
 json Linear(float from, float to) {
   const float slope = to - from;
-  return {{"keys", {{{"time", 0}, {"value", from}, {"inTangent", slope}, {"outTangent", slope}},
-                    {{"time", 1}, {"value", to}, {"inTangent", slope}, {"outTangent", slope}}}}};
+  return {{"keys",
+           {{{"time", 0}, {"value", from}, {"inTangent", slope}, {"outTangent", slope}},
+            {{"time", 1}, {"value", to}, {"inTangent", slope}, {"outTangent", slope}}}}};
 }
 
 json Clip(const std::string& name, const std::string& property, float from, float to) {
@@ -46,12 +47,18 @@ void WriteEffectContent(const ContentFolder& content) {
       {"name", "Spark"},
       {"components", {Burst(10, 2, 1, 0.3f, orange)}},
       {"children",
-       {{{"name", "Spin"}, {"components", {{{"type", "Animation"}, {"fields", {{"clips", {Clip("Spin", "localEulerAngles.z", 0, 360)}}}}}}}},
-        {{"name", "Glow"}, {"components", {{{"type", "Animator"}, {"fields", {{"motion", Clip("Glow", "localPosition.x", 0, 10)}}}}}}},
+       {{{"name", "Spin"},
+         {"components",
+          {{{"type", "Animation"}, {"fields", {{"clips", {Clip("Spin", "localEulerAngles.z", 0, 360)}}}}}}}},
+        {{"name", "Glow"},
+         {"components", {{{"type", "Animator"}, {"fields", {{"motion", Clip("Glow", "localPosition.x", 0, 10)}}}}}}},
         {{"name", "Tail"}, {"components", {{{"type", "TrailRenderer"}}}}},
-        Part("Lod0", 0), Part("Lod2", 2), Part("Lod3", 3)}}};
+        Part("Lod0", 0),
+        Part("Lod2", 2),
+        Part("Lod3", 3)}}};
   content.Text("Assets/Content/Effects/Spark.prefab", spark.dump());
-  json smoke = {{"name", "Smoke"}, {"components", {Burst(0, 1, 0.5f, 0.5f, {{"r", 0.8}, {"g", 0.8}, {"b", 0.8}, {"a", 0.5}})}}};
+  json smoke = {{"name", "Smoke"},
+                {"components", {Burst(0, 1, 0.5f, 0.5f, {{"r", 0.8}, {"g", 0.8}, {"b", 0.8}, {"a", 0.5}})}}};
   smoke["components"][0]["fields"]["looping"] = true;
   smoke["components"][0]["fields"]["rateOverTime"] = 20;
   content.Text("Assets/Content/Effects/Smoke.prefab", smoke.dump());

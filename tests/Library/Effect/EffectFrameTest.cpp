@@ -82,8 +82,9 @@ TEST_F(EffectFrameTest, PlayingEffectsShowTheirParticlesAndAClipRectangleCutsThe
   EXPECT_GT(Brightest(image, 95, 65, 150, 115), background + 200) << "the smoke shows";
   EXPECT_GT(Brightest(image, 95, 52, 150, 62), background + 200) << "the cut burst's lower half shows";
   EXPECT_LE(Brightest(image, 95, 5, 150, 48), background + 30) << "its upper half is cut away";
-  const ScreenshotResult r = CompareWithReference(image, std::string(CRISP_TEST_SOURCE_DIR) + "/references/effects_frame.png",
-                                                  CRISP_SCREENSHOT_DIR, 12, image.width * image.height / 200);
+  const ScreenshotResult r =
+      CompareWithReference(image, std::string(CRISP_TEST_SOURCE_DIR) + "/references/effects_frame.png",
+                           CRISP_SCREENSHOT_DIR, 12, image.width * image.height / 200);
   EXPECT_TRUE(r.matches) << r.message;
 }
 

@@ -1,10 +1,11 @@
 // Legacy animations, animators and trails on the manual clock.
+#include "platform/fx/Animation.h"
+
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.h"
 #include "common/LogCapture.h"
 #include "platform/core/GameObject.h"
-#include "platform/fx/Animation.h"
 #include "platform/fx/Animator.h"
 #include "platform/fx/TrailRenderer.h"
 

@@ -1,9 +1,10 @@
 // The particle simulation driven by frames of the manual clock and by Simulate.
+#include "platform/fx/ParticleSystem.h"
+
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.h"
 #include "platform/core/GameObject.h"
-#include "platform/fx/ParticleSystem.h"
 #include "platform/render/Mesh.h"
 
 namespace crisp::testing {
