@@ -25,10 +25,9 @@ void main() {
   vec2 corner = vec2(a_uv0.x < 0.0 ? -1.0 : 1.0, a_uv0.y < 0.0 ? -1.0 : 1.0);
   float alpha = abs(a_uv0.x) - 1.0;
   float halfSize = abs(a_uv0.y);
-  vec4 world = crisp_ObjectToWorld * vec4(a_position, 1.0);
-  vWorldPos = world.xyz;
-  vec4 view = crisp_MatrixV * world;
+  vec4 view = crisp_MatrixV * (crisp_ObjectToWorld * vec4(a_position, 1.0));
   view.xy += corner * halfSize;
+  vWorldPos = (inverse(crisp_MatrixV) * view).xyz;  // the corner's own place, for clipping
   vColor = vec4(a_normal, alpha);
   vCorner = corner;
   gl_Position = crisp_MatrixP * view;
