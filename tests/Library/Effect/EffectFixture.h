@@ -5,7 +5,7 @@
 //       "Spin" (an Animation turning z by 360° a second), "Glow" (an Animator moving x 0 → 10 a
 //       second), "Tail" (a TrailRenderer) and parts "Lod0", "Lod2", "Lod3" (EffectLOD levels)
 //   Assets/Content/Effects/Smoke.prefab   a looping emitter of 20 particles a second
-//   Assets/Content/UIEffects/Star.prefab  a burst of 12 particles with a child "Sub" that has its own
+//   Assets/Content/UIEffects/Star.prefab  a burst of 12 particles, and 3 more from its child "Sub"
 #pragma once
 
 #include <gtest/gtest.h>
