@@ -7,6 +7,7 @@
 #include "Library/Core/SysDebug.h"
 #include "Library/Core/SysAsset.h"
 #include "Library/Core/TickTypes.h"
+#include "Library/Effect/EffectTypes.h"
 #include "Library/Kit/KitTypes.h"
 #include "Library/Mesh/MeshTypes.h"
 #include "Library/Net/NetTypes.h"
@@ -28,6 +29,7 @@ void RegisterFrameworkTypes() {
   RegisterAssetServiceTypes();
   RegisterAudioServiceTypes();  // the sound service and the audio components
   RegisterTickTypes();
+  RegisterEffectTypes();
   RegisterDebugTypes();
   RegisterTweenTypes();
   RegisterKitTypes();

@@ -16,6 +16,7 @@
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/MaterialPropertyBlock.h"
 
 namespace crisp::platform {
 
@@ -35,6 +36,12 @@ class Renderer : public MonoBehaviour {
   void SetSharedMaterial(Material* m);
   virtual const Mesh* drawnMesh() const = 0;
 
+  // Values drawn over the material's (copied in: assign again after changing the set).
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
+  bool HasPropertyBlock() const { return !propertyBlock_.isEmpty(); }
+  const MaterialPropertyBlock& propertyBlock() const { return propertyBlock_; }
+
   // Index in the registry while enabled, else -1.
   int registryIndex() const { return registryIndex_; }
 
@@ -45,6 +52,7 @@ class Renderer : public MonoBehaviour {
  private:
   friend class RendererRegistry;
   int registryIndex_ = -1;
+  MaterialPropertyBlock propertyBlock_;
 };
 
 class MeshRenderer : public Renderer {

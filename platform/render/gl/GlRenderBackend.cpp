@@ -414,7 +414,8 @@ GlRenderBackend::Program* GlRenderBackend::ProgramFor(const Shader& shader, int 
   return &program;
 }
 
-void GlRenderBackend::BindUniforms(Program& program, const Material* material, const Matrix4x4* objectToWorld, bool& ok) {
+void GlRenderBackend::BindUniforms(Program& program, const Material* material, const Matrix4x4* objectToWorld, bool& ok,
+                                   const MaterialPropertyBlock* block) {
   const ShaderGlobals& g = ShaderGlobals::Instance();
   int unit = 0;
   ok = true;
@@ -480,7 +481,8 @@ void GlRenderBackend::BindUniforms(Program& program, const Material* material, c
           break;
         }
         Vector4 v;
-        bool found = material && material->TryGetVector(u.propertyId, v);
+        bool found = block && block->TryGetVector(u.propertyId, v);
+        if (!found) found = material && material->TryGetVector(u.propertyId, v);
         if (!found) found = g.TryGetVector(u.propertyId, v);
         if (!found) {
           std::span<const Vector4> values = g.FindVectorArray(u.propertyId);
@@ -494,7 +496,8 @@ void GlRenderBackend::BindUniforms(Program& program, const Material* material, c
       case GL_FLOAT:
       case GL_INT: {
         float v = 0;
-        if (!(material && material->TryGetFloat(u.propertyId, v))) g.TryGetFloat(u.propertyId, v);
+        if (!(block && block->TryGetFloat(u.propertyId, v)) && !(material && material->TryGetFloat(u.propertyId, v)))
+          g.TryGetFloat(u.propertyId, v);
         if (u.type == GL_INT) {
           glUniform1i(u.location, int(v));
         } else {
@@ -521,7 +524,7 @@ void GlRenderBackend::ApplyPassState(const ShaderPass& pass, bool shadows) {
 }
 
 void GlRenderBackend::Draw(const Material& material, int passIndex, const Matrix4x4* objectToWorld, const GpuMesh& mesh,
-                           bool shadows, int& drawCalls) {
+                           bool shadows, int& drawCalls, const MaterialPropertyBlock* block) {
   const Shader* shader = material.shader();
   if (!shader || passIndex < 0 || passIndex >= shader->passCount()) return;
   Program* program = ProgramFor(*shader, passIndex, &material);
@@ -529,7 +532,7 @@ void GlRenderBackend::Draw(const Material& material, int passIndex, const Matrix
   GraphicsDevice& device = GraphicsDevice::Current();
   device.UseShader(*program->shader);
   bool ok = true;
-  BindUniforms(*program, &material, objectToWorld, ok);
+  BindUniforms(*program, &material, objectToWorld, ok, block);
   if (!ok) {
     Debug::LogWarning("A draw of " + shader->name() + " samples the texture it draws into; skipped");
     return;
@@ -558,7 +561,9 @@ int GlRenderBackend::OnDrawItems(std::span<const DrawItem> items, bool shadows) 
     const SubMeshDescriptor range = item.mesh->GetSubMesh(item.subMesh);
     indexRange_ = {int(range.indexStart), int(range.indexCount)};
     GpuMesh* mesh = MeshFor(*item.mesh);
-    Draw(*item.material, item.pass, &reg.localToWorld(item.rendererIndex), *mesh, shadows, drawCalls);
+    const Renderer* renderer = reg.renderer(item.rendererIndex);
+    Draw(*item.material, item.pass, &reg.localToWorld(item.rendererIndex), *mesh, shadows, drawCalls,
+         renderer->HasPropertyBlock() ? &renderer->propertyBlock() : nullptr);
   }
   indexRange_ = {};
   return drawCalls;

@@ -26,6 +26,7 @@
 
 namespace crisp::platform {
 
+class MaterialPropertyBlock;
 class RenderTexture;
 class Shader;
 struct ShaderPass;
@@ -82,10 +83,11 @@ class GlRenderBackend : public RenderBackend {
   void BindTargets(GlSurface* color, GlSurface* depth);
   GpuMesh* MeshFor(const Mesh& mesh);
   GLuint TextureFor(const Texture* texture, bool shadowSampler);
-  void BindUniforms(Program& program, const Material* material, const Matrix4x4* objectToWorld, bool& ok);
+  void BindUniforms(Program& program, const Material* material, const Matrix4x4* objectToWorld, bool& ok,
+                    const MaterialPropertyBlock* block = nullptr);
   void ApplyPassState(const ShaderPass& pass, bool shadows);
   void Draw(const Material& material, int passIndex, const Matrix4x4* objectToWorld, const GpuMesh& mesh, bool shadows,
-            int& drawCalls);
+            int& drawCalls, const MaterialPropertyBlock* block = nullptr);
 
   bool hdrSupported_ = false;
   std::unique_ptr<GlSurface> screenColor_, screenDepth_;
