@@ -52,6 +52,7 @@ void DemoGame::OpenWindow() {
   if (window_.get() == nullptr) {
     crisp::Log::Warn("demo game: the window", WinDemo::Path, "did not open; running without it");
   } else {
+    crisp::Log::Info("demo game: window", WinDemo::Path, "open");
     Present();
   }
 }
