@@ -14,8 +14,6 @@
 namespace demo {
 
 namespace {
-constexpr int kMinSpeed = 1;
-constexpr int kMaxSpeed = 8;
 constexpr int kLogEveryFrames = 60;
 }  // namespace
 

@@ -18,8 +18,8 @@ class DemoGame : public crisp::platform::MonoBehaviour {
  public:
   // Set in the entry template.
   int stepsPerFrame = 2;
-  int speed = 2;               // 1..8, changed by the window's slider
-  int quitAfterFrames = 240;   // the demo ends by itself; 0 runs on
+  int speed = 2;               // kMinSpeed..kMaxSpeed, changed by the window's slider
+  int quitAfterFrames = 180;   // the demo ends by itself (3 s at 60 frames a second); 0 runs on
   bool openWindow = true;
 
   void TogglePause();

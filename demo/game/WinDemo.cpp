@@ -1,5 +1,6 @@
 #include "WinDemo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,8 +20,6 @@ namespace {
 
 constexpr float kReferenceWidth = 1280;
 constexpr float kReferenceHeight = 720;
-constexpr int kMinSpeed = 1;
-constexpr int kMaxSpeed = 8;
 
 std::string Format(const char* format, auto... values) {
   char line[160];

@@ -20,6 +20,10 @@
 
 namespace demo {
 
+// The speeds the game offers (and the slider spans).
+inline constexpr int kMinSpeed = 1;
+inline constexpr int kMaxSpeed = 8;
+
 // What the window shows besides the bodies.
 struct DemoStatus {
   bool paused = false;

@@ -6,6 +6,7 @@
 #include "DemoWorld.h"
 #include "OrbitSimulation.h"
 #include "common/GpuFixture.h"
+#include "common/LogCapture.h"
 #include "common/Screenshot.h"
 #include "platform/graphics/GpuRenderTarget.h"
 #include "platform/ui/EventSystem.h"
@@ -83,6 +84,20 @@ TEST(DemoGameTest, RunsHeadlessWithItsWindowAndEndsByItselfWithCodeZero) {
   const std::string& state = window->binding()->textState->text();
   EXPECT_NE(state.find("step " + std::to_string(game->simulation().steps())), std::string::npos) << state;
   EXPECT_NE(state.find("digest " + replay.Digest()), std::string::npos) << state;
+}
+
+TEST(DemoGameTest, WithoutItsWindowItSaysWhyAndStillRunsToItsEnd) {
+  DemoWorld world(640, 360, false);
+  LogCapture log;
+  demo::DemoGame* game = world.StartGame();
+  ASSERT_NE(game, nullptr);
+  world.StepFrames(game->quitAfterFrames);
+  EXPECT_TRUE(log.ContainsPart("demo game: no window manager"));
+  EXPECT_TRUE(log.ContainsPart("did not open; running without it"));
+  EXPECT_EQ(game->window(), nullptr);
+  EXPECT_TRUE(platform::Application::IsQuitRequested());
+  EXPECT_EQ(platform::Application::ExitCode(), 0);
+  EXPECT_EQ(game->simulation().steps(), static_cast<std::int64_t>(game->quitAfterFrames) * game->stepsPerFrame * game->speed);
 }
 
 class DemoGameScreenTest : public GpuFixture {

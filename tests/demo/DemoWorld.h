@@ -29,7 +29,8 @@ namespace crisp::testing {
 
 class DemoWorld {
  public:
-  explicit DemoWorld(int screenWidth = 640, int screenHeight = 360) {
+  // Without `windowManager` the packaged data lacks the window manager's template.
+  explicit DemoWorld(int screenWidth = 640, int screenHeight = 360, bool windowManager = true) {
     platform::Screen::SetSize(screenWidth, screenHeight);
     harness_ = std::make_unique<EngineHarness>();
     RegisterFrameworkTypes();
@@ -37,8 +38,10 @@ class DemoWorld {
     (void)registered;
     const std::string packaged = dir / "packaged";
     WriteSysAssetTemplate(packaged, 60);
-    std::ofstream(packaged + "/Resources/Core/SysWindow.json")
-        << R"({"name":"SysWindow","components":[{"type":"SysWindow"}],"children":[{"name":"Camera"}]})";
+    if (windowManager) {
+      std::ofstream(packaged + "/Resources/Core/SysWindow.json")
+          << R"({"name":"SysWindow","components":[{"type":"SysWindow"}],"children":[{"name":"Camera"}]})";
+    }
     std::filesystem::create_directories(dir / "persistent");
     BundleContent(CRISP_CONTENT_TOOL, CRISP_DEMO_CONTENT_DIR, packaged + "/AB");
     platform::Application::OverridePackagedDataPath(packaged);
