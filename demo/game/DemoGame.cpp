@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Library/Core/Log.h"
+#include "Internal/Loading/MgrLoading.h"
 #include "Library/Core/SysWindow.h"
 #include "WinDemo.h"
 #include "platform/app/Application.h"
@@ -22,6 +23,8 @@ void DemoGame::Start() {
   crisp::Log::Info("demo game: orbit simulation started,", OrbitSimulation::kBodies, "bodies, digest",
                    simulation_.Digest());
   if (openWindow) OpenWindow();
+  // The game's first screen is up (or will not come): the launcher's loading display ends here.
+  crisp::MgrLoading::Instance()->StopLoading();
 }
 
 void DemoGame::OpenWindow() {

@@ -1,7 +1,8 @@
 #pragma once
 // The demo game: the behaviour on the entry template. It owns the fixed-point planetary system,
 // advances it `stepsPerFrame × speed` steps per frame (none while paused), opens its window
-// (WinDemo) through the window manager and shows every frame there, and ends the application with
+// (WinDemo) through the window manager and shows every frame there, ends the launcher's loading
+// display once its window is up (MgrLoading.StopLoading), and ends the application with
 // code 0 after `quitAfterFrames` frames. Without a screen it runs the same; without its window it
 // logs why and still runs to its end.
 #include <cstdint>

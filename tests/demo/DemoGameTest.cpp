@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "DemoWorld.h"
+#include "Library/Core/IObserver.h"
+#include "Library/Core/NotifyMessage.h"
+#include "Library/Core/NotifySubscription.h"
+#include "Library/Core/SysNotify.h"
 #include "OrbitSimulation.h"
 #include "common/GpuFixture.h"
 #include "common/LogCapture.h"
@@ -62,14 +67,28 @@ TEST(OrbitSimulationTest, StepsGiveTheSameBitsHoweverTheyAreBatchedAndTheOrbitsH
   }
 }
 
+// The names of the framework's notifications, in order.
+class NotificationNames : public IObserver {
+ public:
+  void OnNotify(NotifyMessage* message) override { names.push_back(message->name()); }
+  std::vector<std::string> names;
+};
+
 // No graphics device: the game runs its window without pictures, as on a server.
 TEST(DemoGameTest, RunsHeadlessWithItsWindowAndEndsByItselfWithCodeZero) {
   DemoWorld world;
+  NotificationNames notifications;
+  NotifySubscription subscription(SysNotify::NotifyIdSystem, &notifications);
   demo::DemoGame* game = world.StartGame();
   ASSERT_NE(game, nullptr);
   const int frames = game->quitAfterFrames;
   ASSERT_GT(frames, 60);
-  world.StepFrames(frames - 1);
+  world.StepFrames(1);
+  // Its window opened, then the launcher's loading display was told to end.
+  const auto opened = std::find(notifications.names.begin(), notifications.names.end(), "MsgOnOpenWindow");
+  EXPECT_NE(opened, notifications.names.end());
+  EXPECT_NE(std::find(opened, notifications.names.end(), "MsgOnStopLoading"), notifications.names.end());
+  world.StepFrames(frames - 2);
   EXPECT_FALSE(platform::Application::IsQuitRequested());
   demo::WinDemo* window = world.Window();
   ASSERT_NE(window, nullptr);
