@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "DemoGame.h"
+#include "DemoTypes.h"
 #include "DemoWorld.h"
+#include "WinDemo.h"
 #include "Library/Core/IObserver.h"
 #include "Library/Core/NotifyMessage.h"
 #include "Library/Core/NotifySubscription.h"
@@ -13,14 +16,26 @@
 #include "common/GpuFixture.h"
 #include "common/LogCapture.h"
 #include "common/Screenshot.h"
-#include "platform/graphics/GpuRenderTarget.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/UIRenderer.h"
 
 namespace crisp::testing {
 namespace {
 
 using demo::OrbitSimulation;
+
+// The demo's types compiled into this program, registered once.
+class DemoGameWorld : public DemoWorld {
+ public:
+  explicit DemoGameWorld(int width = 640, int height = 360, bool windowManager = true) : DemoWorld(width, height, windowManager) {
+    static const bool registered = (demo::RegisterDemoTypes(), true);
+    (void)registered;
+  }
+  demo::DemoGame* StartDemo() {
+    platform::GameObject* entry = StartGame();
+    return entry != nullptr ? entry->GetComponent<demo::DemoGame>() : nullptr;
+  }
+  demo::WinDemo* DemoWindow() const { return dynamic_cast<demo::WinDemo*>(Window()); }
+};
 
 double Radius(const crisp::FixedPointVector2& p) { return std::hypot(static_cast<double>(p.x), static_cast<double>(p.y)); }
 
@@ -76,10 +91,10 @@ class NotificationNames : public IObserver {
 
 // No graphics device: the game runs its window without pictures, as on a server.
 TEST(DemoGameTest, RunsHeadlessWithItsWindowAndEndsByItselfWithCodeZero) {
-  DemoWorld world;
+  DemoGameWorld world;
   NotificationNames notifications;
   NotifySubscription subscription(SysNotify::NotifyIdSystem, &notifications);
-  demo::DemoGame* game = world.StartGame();
+  demo::DemoGame* game = world.StartDemo();
   ASSERT_NE(game, nullptr);
   const int frames = game->quitAfterFrames;
   ASSERT_GT(frames, 60);
@@ -90,7 +105,7 @@ TEST(DemoGameTest, RunsHeadlessWithItsWindowAndEndsByItselfWithCodeZero) {
   EXPECT_NE(std::find(opened, notifications.names.end(), "MsgOnStopLoading"), notifications.names.end());
   world.StepFrames(frames - 2);
   EXPECT_FALSE(platform::Application::IsQuitRequested());
-  demo::WinDemo* window = world.Window();
+  demo::WinDemo* window = world.DemoWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsOpen());
   world.StepFrames(1);
@@ -106,9 +121,9 @@ TEST(DemoGameTest, RunsHeadlessWithItsWindowAndEndsByItselfWithCodeZero) {
 }
 
 TEST(DemoGameTest, WithoutItsWindowItSaysWhyAndStillRunsToItsEnd) {
-  DemoWorld world(640, 360, false);
+  DemoGameWorld world(640, 360, false);
   LogCapture log;
-  demo::DemoGame* game = world.StartGame();
+  demo::DemoGame* game = world.StartDemo();
   ASSERT_NE(game, nullptr);
   world.StepFrames(game->quitAfterFrames);
   EXPECT_TRUE(log.ContainsPart("demo game: no window manager"));
@@ -121,37 +136,22 @@ TEST(DemoGameTest, WithoutItsWindowItSaysWhyAndStillRunsToItsEnd) {
 
 class DemoGameScreenTest : public GpuFixture {
  protected:
-  platform::Image Render() {
-    if (!renderer_) renderer_ = std::make_unique<platform::ui::UIRenderer>();
-    if (!target_) target_ = std::make_unique<platform::GpuRenderTarget>("demo game", 640, 360);
-    const platform::Color clear(0, 0, 0, 1);
-    renderer_->Render(*target_, &clear);
-    return target_->ReadPixels();
-  }
-  void Click(DemoWorld& world, platform::Vector2 at) {
+  void Click(DemoGameWorld& world, platform::Vector2 at) {
     platform::InputFeed::MouseClick(at);
     world.StepFrames(2);
   }
-  void TearDown() override {
-    renderer_.reset();
-    target_.reset();
-  }
-
- private:
-  std::unique_ptr<platform::ui::UIRenderer> renderer_;
-  std::unique_ptr<platform::GpuRenderTarget> target_;
 };
 
 TEST_F(DemoGameScreenTest, TheWindowDrawsTheSystemAndItsButtonAndSliderSteerIt) {
-  DemoWorld world;  // 640 x 360: the 1280 x 720 layout at half scale
-  demo::DemoGame* game = world.StartGame();
+  DemoGameWorld world;  // 640 x 360: the 1280 x 720 layout at half scale
+  demo::DemoGame* game = world.StartDemo();
   ASSERT_NE(game, nullptr);
   world.StepFrames(90);
-  ASSERT_NE(world.Window(), nullptr);
-  const platform::Image frame = Render();
+  ASSERT_NE(world.DemoWindow(), nullptr);
+  UiCapture capture;
+  const platform::Image frame = capture.Render();
   SaveForViewing(frame, CRISP_SCREENSHOT_DIR, "demo_game");
-  const ScreenshotResult match =
-      CompareWithReference(frame, std::string(CRISP_TEST_SOURCE_DIR) + "/reference/demo_game.png", CRISP_SCREENSHOT_DIR, 16, 300);
+  const ScreenshotResult match = CompareWithReference(frame, DemoReferenceFrame(), CRISP_SCREENSHOT_DIR, 16, 300);
   EXPECT_TRUE(match.matches) << match.message;
 
   // Pause (the button's centre: 680 + 28 + 100, 40 + 160 + 28 at half scale): the steps stop.
@@ -161,10 +161,10 @@ TEST_F(DemoGameScreenTest, TheWindowDrawsTheSystemAndItsButtonAndSliderSteerIt) 
   const std::int64_t held = game->simulation().steps();
   world.StepFrames(10);
   EXPECT_EQ(game->simulation().steps(), held);
-  EXPECT_EQ(world.Window()->binding()->textPause->text(), "Resume");
+  EXPECT_EQ(world.DemoWindow()->binding()->textPause->text(), "Resume");
   Click(world, pause);
   EXPECT_FALSE(game->paused());
-  EXPECT_EQ(world.Window()->binding()->textPause->text(), "Pause");
+  EXPECT_EQ(world.DemoWindow()->binding()->textPause->text(), "Pause");
 
   // The slider runs 1..8 over 504 units from (708, 100): a click at 5/7 of it asks for speed 6.
   Click(world, platform::Vector2((708 + 504 * 5.0f / 7.0f) / 2, (40 + 60 + 10) / 2.0f));
@@ -172,7 +172,7 @@ TEST_F(DemoGameScreenTest, TheWindowDrawsTheSystemAndItsButtonAndSliderSteerIt) 
   const std::int64_t before = game->simulation().steps();
   world.StepFrames(1);
   EXPECT_EQ(game->simulation().steps() - before, game->stepsPerFrame * 6);
-  EXPECT_NE(world.Window()->binding()->textSpeed->text().find("x6"), std::string::npos);
+  EXPECT_NE(world.DemoWindow()->binding()->textSpeed->text().find("x6"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The demo game as the launcher starts it, without the launch: a live engine on a manual clock,
 // packaged resources with the asset and window services' templates, the real demo content bundled
 // by the content tool into the packaged "AB" directory, and the entry template cloned from it.
+// The game's types come from the caller: compiled in (demo::RegisterDemoTypes) or from the module.
 #pragma once
 
 #include <filesystem>
@@ -8,14 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "DemoGame.h"
-#include "DemoTypes.h"
 #include "Library/Core/AssetWrapper.h"
 #include "Library/Core/SysAsset.h"
 #include "Library/Core/SysWindow.h"
 #include "Library/FrameworkTypes.h"
+#include "Library/View/ViewWindow.h"
 #include "Library/Kit/PathKit.h"
-#include "WinDemo.h"
 #include "common/AssetContent.h"
 #include "common/EngineFixture.h"
 #include "common/TempDir.h"
@@ -23,7 +22,10 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/graphics/Screen.h"
+#include "platform/graphics/GpuRenderTarget.h"
+#include "platform/image/Image.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UIRenderer.h"
 
 namespace crisp::testing {
 
@@ -34,8 +36,6 @@ class DemoWorld {
     platform::Screen::SetSize(screenWidth, screenHeight);
     harness_ = std::make_unique<EngineHarness>();
     RegisterFrameworkTypes();
-    static const bool registered = (demo::RegisterDemoTypes(), true);
-    (void)registered;
     const std::string packaged = dir / "packaged";
     WriteSysAssetTemplate(packaged, 60);
     if (windowManager) {
@@ -56,14 +56,15 @@ class DemoWorld {
     platform::Application::SetPlaying(false);
   }
 
-  // The entry template cloned as the launcher clones it; its DemoGame starts at the next frame.
-  demo::DemoGame* StartGame() {
-    AssetWrapper* entry = SysAsset::Instance()->LoadAsset("Assets/Content/Core/HotfixEntry.prefab");
-    return entry != nullptr ? entry->Clone<demo::DemoGame>() : nullptr;
+  static constexpr const char* EntryPath = "Assets/Content/Core/HotfixEntry.prefab";
+  static constexpr const char* WindowPath = "Assets/Content/Demo/WinDemo.prefab";
+
+  // The entry template cloned as the launcher clones it; its game starts at the next frame.
+  platform::GameObject* StartGame() {
+    AssetWrapper* entry = SysAsset::Instance()->LoadAsset(EntryPath);
+    return entry != nullptr ? entry->Clone<platform::GameObject>() : nullptr;
   }
-  demo::WinDemo* Window() const {
-    return dynamic_cast<demo::WinDemo*>(SysWindow::Instance()->GetWindow(demo::WinDemo::Path));
-  }
+  ViewWindow* Window() const { return SysWindow::Instance()->GetWindow(WindowPath); }
 
   void StepFrames(int n) { harness_->StepFrames(n, 1.0 / 60.0); }
 
@@ -72,5 +73,24 @@ class DemoWorld {
  private:
   std::unique_ptr<EngineHarness> harness_;
 };
+
+// The user interface drawn into an offscreen target of the screen's size, as the application
+// draws its frames. Needs an open graphics device for its whole life.
+class UiCapture {
+ public:
+  UiCapture() : target_("demo frame", platform::Screen::width(), platform::Screen::height()) {}
+  platform::Image Render() {
+    const platform::Color clear(0, 0, 0, 1);
+    renderer_.Render(target_, &clear);
+    return target_.ReadPixels();
+  }
+
+ private:
+  platform::ui::UIRenderer renderer_;
+  platform::GpuRenderTarget target_;
+};
+
+// The reference frame of the demo: the game after 90 frames on a 640 x 360 screen.
+inline std::string DemoReferenceFrame() { return std::string(CRISP_DEMO_TEST_DIR) + "/reference/demo_game.png"; }
 
 }  // namespace crisp::testing

@@ -7,5 +7,5 @@ target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/demo/gam
 add_dependencies(${TEST_TARGET} crisp-content)
 target_compile_definitions(${TEST_TARGET} PRIVATE CRISP_CONTENT_TOOL="$<TARGET_FILE:crisp-content>"
                                                   CRISP_DEMO_CONTENT_DIR="${PROJECT_SOURCE_DIR}/demo/content"
-                                                  CRISP_TEST_SOURCE_DIR="${TEST_DIR}"
+                                                  CRISP_DEMO_TEST_DIR="${TEST_DIR}"
                                                   CRISP_SCREENSHOT_DIR="${PROJECT_BINARY_DIR}/screenshots")
