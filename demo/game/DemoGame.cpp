@@ -1,47 +1,102 @@
 #include "DemoGame.h"
 
-#include "FixedPointPhysics/FixedPoint64.h"
+#include <algorithm>
+#include <exception>
+
 #include "Library/Core/Log.h"
+#include "Internal/Loading/MgrLoading.h"
+#include "Library/Core/SysWindow.h"
+#include "WinDemo.h"
 #include "platform/app/Application.h"
-#include "platform/module/ModuleEntry.h"
-#include "platform/reflect/Reflect.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/EventSystem.h"
 
 namespace demo {
 
-using crisp::FixedPoint64;
-using crisp::FixedPointVector2;
+namespace {
+constexpr int kLogEveryFrames = 60;
+}  // namespace
 
-FixedPointVector2 DemoGame::Simulate(std::int64_t steps) {
-  // Semi-implicit Euler around a unit attractor at the origin: v += -p * dt; p += v * dt.
-  const FixedPoint64 dt = FixedPoint64::FromRaw(FixedPoint64::ONE / 64);
-  FixedPointVector2 position(FixedPoint64(1), FixedPoint64(0));
-  FixedPointVector2 velocity(FixedPoint64(0), FixedPoint64(1));
-  for (std::int64_t i = 0; i < steps; ++i) {
-    velocity = velocity - position * dt;
-    position = position + velocity * dt;
-  }
-  return position;
+void DemoGame::Start() {
+  speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
+  crisp::Log::Info("demo game: orbit simulation started,", OrbitSimulation::kBodies, "bodies, digest",
+                   simulation_.Digest());
+  if (openWindow) OpenWindow();
+  // The game's first screen is up (or will not come): the launcher's loading display ends here.
+  crisp::MgrLoading::Instance()->StopLoading();
 }
 
-void DemoGame::Start() { crisp::Log::Info("demo game: orbit simulation started"); }
+void DemoGame::OpenWindow() {
+  // Clicks need an event system; the launcher has none of its own.
+  if (crisp::platform::ui::EventSystem::current() == nullptr) {
+    crisp::platform::GameObject::CreateWith<crisp::platform::ui::EventSystem>("EventSystem");
+  }
+  crisp::platform::WeakRef<DemoGame> self(this);
+  try {
+    crisp::SysWindow::Instance()->OpenWindow(WinDemo::Path, {}, [self](crisp::ViewWindow* opened, const auto&) {
+      DemoGame* game = self.get();
+      auto* window = dynamic_cast<WinDemo*>(opened);
+      if (game == nullptr || window == nullptr) return;
+      game->window_ = window;
+      window->onPause = [self]() {
+        if (DemoGame* owner = self.get()) owner->TogglePause();
+      };
+      window->onSpeed = [self](int value) {
+        if (DemoGame* owner = self.get()) owner->SetSpeed(value);
+      };
+    });
+  } catch (const std::exception& e) {
+    // A missing window manager template is a packaging fault; the simulation still runs.
+    crisp::Log::Error("demo game: no window manager:", e.what());
+  }
+  if (window_.get() == nullptr) {
+    crisp::Log::Warn("demo game: the window", WinDemo::Path, "did not open; running without it");
+  } else {
+    crisp::Log::Info("demo game: window", WinDemo::Path, "open");
+    Present();
+  }
+}
+
+void DemoGame::TogglePause() {
+  paused_ = !paused_;
+  crisp::Log::Info("demo game:", paused_ ? "paused at step" : "resumed at step", simulation_.steps());
+  Present();
+}
+
+void DemoGame::SetSpeed(int value) {
+  const int clamped = std::clamp(value, kMinSpeed, kMaxSpeed);
+  if (clamped == speed) return;
+  speed = clamped;
+  crisp::Log::Info("demo game: speed", speed);
+  Present();
+}
+
+void DemoGame::Present() {
+  WinDemo* window = window_.get();
+  if (window == nullptr) return;
+  DemoStatus status;
+  status.paused = paused_;
+  status.speed = speed;
+  status.stepsPerFrame = stepsPerFrame * speed;
+  // Frames left at the current frame time; the ending is counted in frames.
+  const float frameTime = crisp::platform::Time::unscaledDeltaTime() > 0 ? crisp::platform::Time::unscaledDeltaTime() : 1.0f / 60;
+  status.secondsLeft = quitAfterFrames > 0 ? static_cast<float>(quitAfterFrames - frames_) * frameTime : -1.0f;
+  window->Present(simulation_, status);
+}
 
 void DemoGame::Update() {
-  if (quitAfterFrames > 0 && ++frames_ == quitAfterFrames) {
-    crisp::Log::Info("demo game: done after", frames_, "frames, position", Simulate(steps_).ToString());
-    crisp::platform::Application::Quit(0);
+  if (!paused_) simulation_.Advance(static_cast<std::int64_t>(stepsPerFrame) * speed);
+  ++frames_;
+  Present();
+  if (frames_ % kLogEveryFrames == 0) {
+    crisp::Log::Info("demo game: step", simulation_.steps(), "digest", simulation_.Digest());
   }
-  steps_ += stepsPerFrame;
-  if (steps_ % 240 == 0) {
-    const auto p = Simulate(steps_);
-    crisp::Log::Info("demo game: step", steps_, "position", p.ToString());
+  if (quitAfterFrames > 0 && frames_ == quitAfterFrames) {
+    crisp::Log::Info("demo game: done after", frames_, "frames at step", simulation_.steps(), "digest",
+                     simulation_.Digest());
+    crisp::platform::Application::Quit(0);
   }
 }
 
 }  // namespace demo
-
-CRISP_MODULE_EXPORT void CrispModuleRegisterTypes() {
-  crisp::platform::Reflect<demo::DemoGame>("DemoGame")
-      .Base<crisp::platform::MonoBehaviour>()
-      .Field<&demo::DemoGame::stepsPerFrame>("stepsPerFrame")
-      .Field<&demo::DemoGame::quitAfterFrames>("quitAfterFrames");
-}
