@@ -42,7 +42,7 @@ TEST(CrispAppTest, RunsTheStartSceneForTheFramesAndLeavesTheLogWhereTheEnvironme
   // content, so the launch stays at the manifest).
   std::size_t at = 0;
   for (const std::string& entry :
-       {kEntry + "crisp: start scene Start loaded with 3 root objects ", kEntry + "crisp: persistent data in " + data.string() + " ",
+       {kEntry + "crisp: start scene Start loaded with 4 root objects ", kEntry + "crisp: persistent data in " + data.string() + " ",
         kEntry + "DemoHeartbeat: started in scene Start on Heartbeat ", kEntry + "launcher: Checking ",
         kEntry + "launcher: ManifestLoading ", kEntry + R"(DemoHeartbeat: frame 20 real time [0-9.E+-]+ )",
         kEntry + "crisp: ran 25 frames, quitting "}) {

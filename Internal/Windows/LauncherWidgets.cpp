@@ -1,0 +1,41 @@
+#include "Internal/Windows/LauncherWidgets.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace crisp {
+
+std::string PercentText(float value) {
+  // In double with a hair of slack: 0.29f is 0.2899999..., which must not show as 28.
+  const double percent = std::floor(static_cast<double>(value) * 100.0 + 1e-4);
+  return fmt::format("{}%", static_cast<long long>(percent));
+}
+
+void ShowProgress(platform::ui::Slider* slider, platform::ui::Text* percent, float value) {
+  if (slider != nullptr) slider->SetValue(value);
+  if (percent != nullptr) percent->SetText(PercentText(value));
+}
+
+void ConnectSliderFill(platform::ui::Slider* slider) {
+  if (slider == nullptr || slider->fillRect() != nullptr) return;
+  for (const char* path : {"Fill Area/Fill", "Fill"}) {
+    if (platform::Transform* fill = slider->transform()->Find(path)) {
+      if (platform::RectTransform* rect = fill->asRect()) {
+        slider->SetFillRect(rect);
+        return;
+      }
+    }
+  }
+}
+
+void SetActive(platform::GameObject* go, bool active) {
+  if (go != nullptr) go->SetActive(active);
+}
+
+}  // namespace crisp
