@@ -116,7 +116,7 @@ def bar(top_hex, bottom_hex, edge_hex, width=48, height=20, radius=10, sheen=0.0
     for y in range(height):
         for x in range(width):
             px, py = x + 0.5, y + 0.5
-            d = rounded_box(px, py, width / 2, height / 2, width / 2 - 0.5, height / 2 - 0.5, radius)
+            d = rounded_box(px, py, width / 2, height / 2, width / 2 - 0.5, height / 2 - 0.5, min(radius, height / 2 - 0.5))
             fill = mix(top, bottom, y / height)
             if sheen and y < height * 0.4:
                 fill = mix(fill, (1, 1, 1), sheen)
