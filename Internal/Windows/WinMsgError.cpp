@@ -3,6 +3,7 @@
 #include "Internal/Windows/LauncherWidgets.h"
 #include "Library/Core/Log.h"
 #include "Library/Core/SysWindow.h"
+#include "platform/core/RectTransform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -16,6 +17,14 @@ void SetText(platform::ui::Text* label, const std::string& text) {
 
 void ShowButton(platform::ui::Button* button, bool shown) {
   if (button != nullptr) SetActive(button->gameObject(), shown);
+}
+
+// The button's share of the button row, from `from` to `to` of its width.
+void PlaceButton(platform::ui::Button* button, float from, float to) {
+  platform::RectTransform* rect = button != nullptr ? button->transform()->asRect() : nullptr;
+  if (rect == nullptr) return;
+  rect->SetAnchorMin({from, rect->anchorMin().y});
+  rect->SetAnchorMax({to, rect->anchorMax().y});
 }
 
 }  // namespace
@@ -47,8 +56,12 @@ void WinMsgError::PostOpen(const OpenWindowArgPtr& openArg) {
   SetText(bindings->textContent, arg->content);
   SetText(bindings->textSure, arg->button1);
   SetText(bindings->textCancel, arg->button2);
-  ShowButton(bindings->buttonSure, !arg->button1.empty());
-  ShowButton(bindings->buttonCancel, !arg->button2.empty());
+  const bool sure = !arg->button1.empty(), cancel = !arg->button2.empty();
+  ShowButton(bindings->buttonSure, sure);
+  ShowButton(bindings->buttonCancel, cancel);
+  // Two buttons share the row; one alone sits in its middle.
+  PlaceButton(bindings->buttonCancel, sure ? 0.0f : 0.25f, sure ? 0.5f : 0.75f);
+  PlaceButton(bindings->buttonSure, cancel ? 0.5f : 0.25f, cancel ? 1.0f : 0.75f);
 }
 
 void WinMsgError::OnButtonClickSure(platform::GameObject*) { Answer(true); }
