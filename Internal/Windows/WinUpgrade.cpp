@@ -5,6 +5,7 @@
 #include "Library/Core/SysWindow.h"
 #include "Library/Core/TickBehaviour.h"
 #include "platform/core/RectTransform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -49,6 +50,8 @@ void WinUpgrade::FitBackground() {
   platform::ui::Image* black = bindings->imageBlack;
   platform::ui::Image* background = bindings->imageBackground;
   if (black == nullptr || background == nullptr) return;
+  // Lays the window out for the screen first: it may open before its first frame is drawn.
+  if (auto* canvas = gameObject()->GetComponent<platform::ui::Canvas>()) canvas->Refresh();
   const platform::Rect screen = black->transform()->asRect()->rect();
   platform::RectTransform* rect = background->transform()->asRect();
   platform::Rect sprite = background->sprite() ? background->sprite()->rect : rect->rect();
