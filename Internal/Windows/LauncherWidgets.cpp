@@ -4,7 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "Library/Core/TickBehaviour.h"
+#include "Library/View/ViewWindow.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Image.h"
 #include "platform/core/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -36,6 +40,18 @@ void ConnectSliderFill(platform::ui::Slider* slider) {
 
 void SetActive(platform::GameObject* go, bool active) {
   if (go != nullptr) go->SetActive(active);
+}
+
+void StartSpinner(ViewWindow* owner, platform::ui::Image* circle, float* angle) {
+  if (circle == nullptr) return;
+  TickBehaviour::Get(circle->gameObject(), true)
+      ->Loop(0, [ref = platform::WeakRef<ViewWindow>(owner), spun = platform::WeakRef<platform::ui::Image>(circle),
+                 angle](const platform::Value&) {
+        platform::ui::Image* live = spun.get();
+        if (ref.get() == nullptr || live == nullptr) return;
+        live->transform()->SetLocalEulerAngles({0, 0, *angle});
+        *angle += 360 * platform::Time::unscaledDeltaTime();
+      });
 }
 
 }  // namespace crisp

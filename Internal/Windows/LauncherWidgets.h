@@ -6,6 +6,7 @@
 namespace crisp {
 
 namespace platform::ui {
+class Image;
 class Slider;
 class Text;
 }  // namespace platform::ui
@@ -23,5 +24,8 @@ void ShowProgress(platform::ui::Slider* slider, platform::ui::Text* percent, flo
 // Ties the slider to its fill child ("Fill Area/Fill" or "Fill"), which it stretches to the value.
 void ConnectSliderFill(platform::ui::Slider* slider);
 void SetActive(platform::GameObject* go, bool active);
+// Turns `circle` about the screen's normal once a second (unscaled time) while `owner` lives:
+// each frame sets its rotation to `*angle` degrees, then advances `*angle` (a field of `owner`).
+void StartSpinner(ViewWindow* owner, platform::ui::Image* circle, float* angle);
 
 }  // namespace crisp

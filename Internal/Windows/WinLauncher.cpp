@@ -29,6 +29,7 @@ void WinLauncher::OpenInstance(std::function<void(ViewWindow*)> cb, const std::s
 void WinLauncher::PostCreate() {
   ViewWindow::PostCreate();
   bindings = std::make_unique<BindingWinLauncher>(gameObject());
+  StartSpinner(this, bindings->imageCircle, &angle_);
 }
 
 void WinLauncher::PostOpen(const OpenWindowArgPtr& arg) {

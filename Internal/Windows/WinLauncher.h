@@ -49,6 +49,7 @@ class WinLauncher : public ViewWindow {
   void Enqueue(const OpenWindowArgPtr& arg);
   void OnCreated(ViewWindow* window);
   void ShowContent(bool shown);
+  float angle_ = 0;  // of the spinner
 };
 
 }  // namespace crisp

@@ -4,7 +4,6 @@
 #include "Library/Core/SysWindow.h"
 #include "Library/Core/TickBehaviour.h"
 #include "platform/core/RectTransform.h"
-#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
 namespace crisp {
@@ -22,14 +21,7 @@ void WinWait::PostCreate() {
   ViewWindow::PostCreate();
   bindings = std::make_unique<BindingWinWait>(gameObject());
   angle = 0;
-  if (bindings->imageCircle == nullptr) return;
-  TickBehaviour::Get(bindings->imageCircle->gameObject(), true)
-      ->Loop(0, [ref = platform::WeakRef<WinWait>(this)](const platform::Value&) {
-        WinWait* live = ref.get();
-        if (live == nullptr || live->bindings->imageCircle == nullptr) return;
-        live->bindings->imageCircle->transform()->SetLocalEulerAngles({0, 0, live->angle});
-        live->angle += 360 * platform::Time::unscaledDeltaTime();
-      });
+  StartSpinner(this, bindings->imageCircle, &angle);
 }
 
 void WinWait::PostOpen(const OpenWindowArgPtr& arg) {
