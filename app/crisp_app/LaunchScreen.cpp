@@ -11,6 +11,7 @@
 #include "Library/Core/Log.h"
 #include "Library/Core/SysWindow.h"
 #include "platform/app/Application.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/DesktopWindow.h"
 #include "platform/graphics/GpuRenderTarget.h"
@@ -79,6 +80,11 @@ bool LaunchScreen::Open() {
     return true;
   }
   platform::Screen::SetSize(width, height);
+  // A package without the window manager's template (a server's, a test's) launches headless.
+  if (platform::Resources::Load("Core/SysWindow") == nullptr) {
+    Log::Info("crisp: the packaged data has no window manager template, the launcher runs headless");
+    return true;
+  }
   InstallLauncherWindows();
   window_ = platform::DesktopWindow::Open("Crisp", width, height);
   if (!window_ && framesOut_.empty()) return true;  // nobody looks: nothing to draw

@@ -12,7 +12,8 @@
 //   --no-windows       no device, no windows: the launcher runs headless (servers, tests)
 //   --width W --height H   the screen size (default 1280 x 720; portrait works as well)
 //
-// Without a device the launcher stays headless. Main thread only; Open after the engine and the
+// Without a device, or without the window manager's template ("Core/SysWindow") in the packaged
+// resources, the launcher stays headless. Main thread only; Open after the engine and the
 // type registrations, Close before the engine goes.
 #pragma once
 
