@@ -92,6 +92,33 @@ TEST_F(MessageBoxTest, LooksRightInLandscapeAndPortrait) {
   EXPECT_EQ(answer, false);
 }
 
+TEST_F(MessageBoxTest, TheLauncherAsksThroughTheMessageBoxAndAnswersItselfWhenThereIsNone) {
+  std::optional<bool> answer;
+  MsgErrorArg arg;
+  arg.content = "A new version has been detected, please download again!";
+  arg.button2 = "";
+  arg.callback = [&](bool confirmed) { answer = confirmed; };
+  LauncherWindowHost::OpenMessage(arg);
+  WinMsgError* box = Window<WinMsgError>(WinMsgError::Path);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->bindings->textContent->text(), arg.content);
+  StepFrames(3);
+  EXPECT_EQ(answer, std::nullopt);  // the player has to answer
+  Click(box, "FramePop/Buttons/ButtonSure");
+  EXPECT_EQ(answer, true);
+
+  // A package without the message box's template: answered as headless, at the next frame.
+  TempDir empty;
+  platform::Resources::UnloadAsset(platform::Resources::Load(WinMsgError::Path));
+  platform::Resources::OverrideRoot(empty.str());
+  answer.reset();
+  LauncherWindowHost::OpenMessage(arg);
+  EXPECT_EQ(windows->GetWindow(WinMsgError::Path), nullptr);
+  StepFrames(2);
+  EXPECT_EQ(answer, true);
+  platform::Resources::OverrideRoot(CRISP_PACKAGED_RESOURCES);
+}
+
 // The repair prompt: the question, then the repair itself, then its outcome.
 class FixCacheTest : public MessageBoxTest {
  protected:
