@@ -27,6 +27,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}:abort_on_error=1:symbolize=1
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/support/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}:halt_on_error=1
 # Targets run side by side, FUZZ_PARALLEL at a time (default 2: a CI machine's two cores).
 parallel=${FUZZ_PARALLEL:-2}

@@ -37,7 +37,10 @@ sf_count_t MemLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(us
 sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
   auto* f = static_cast<MemoryFile*>(user);
   const sf_count_t size = sf_count_t(f->bytes->size());
-  sf_count_t target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->position + offset : size + offset;
+  const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->position : size;
+  // Offsets come from the file's own headers: a forged one must not overflow the sum.
+  sf_count_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : size;
   f->position = std::clamp<sf_count_t>(target, 0, size);
   return f->position;
 }

@@ -58,9 +58,20 @@ Quaternion Quaternion::Inverse(Quaternion q) {
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
-  const float m = std::sqrt(Dot(q, q));
-  if (m < Mathf::Epsilon) return identity();
-  return {q.x / m, q.y / m, q.z / m, q.w / m};
+  const float n = Dot(q, q);
+  if (std::isfinite(n)) {
+    const float m = std::sqrt(n);
+    if (m < Mathf::Epsilon) return identity();
+    return {q.x / m, q.y / m, q.z / m, q.w / m};
+  }
+  // The squares overflowed (a component beyond about 1e19, from a document or a runaway
+  // product): scale by the largest component first so the direction survives. A component that
+  // is itself infinite or not a number leaves no direction to keep.
+  const float big = std::max({std::fabs(q.x), std::fabs(q.y), std::fabs(q.z), std::fabs(q.w)});
+  if (!std::isfinite(big)) return identity();
+  const Quaternion s{q.x / big, q.y / big, q.z / big, q.w / big};
+  const float m = std::sqrt(Dot(s, s));
+  return {s.x / m, s.y / m, s.z / m, s.w / m};
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {

@@ -68,6 +68,10 @@ class WinInventory : public ViewWindow {
     const int n = std::any_cast<int>(item->data);
     auto* image = item->gameObject->GetComponent<platform::ui::Image>();
     if (image == nullptr) return;
+    // A recycled row shows its new item's label, not the one it was made for.
+    if (platform::Transform* label = item->gameObject->transform()->Find("Label")) {
+      label->gameObject()->GetComponent<platform::ui::Text>()->SetText("Item " + std::to_string(n));
+    }
     if (item->selected) {
       image->SetColor(platform::Color(0.95f, 0.7f, 0.25f, 1));
     } else {
@@ -154,7 +158,7 @@ TEST_F(WindowScreenshotTest, AScrolledRecyclingListAndATypedCaption) {
                         {{"type", "LoopScrollRect"}},
                         {{"type", "ViewLoopList"}, {"fields", {{"OnUpdateItemFunction", "OnUpdateRow"}, {"template", {{"$ref", "Viewport/Row"}}}}}}},
                        {topLeft("Content", 0, 0, 280, 0, nlohmann::json::array()),
-                        topLeft("Row", 0, 0, 280, 36, {{{"type", "Image"}}})})});
+                        topLeft("Row", 0, 0, 280, 36, {{{"type", "Image"}}}, {topLeft("Label", 12, -8, 200, 24, {label})})})});
   windows->OpenWindow("UI/Window/WinInventory");
   ViewWindow* window = windows->GetWindow("UI/Window/WinInventory");
   ASSERT_NE(window, nullptr);

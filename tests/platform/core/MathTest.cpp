@@ -1,6 +1,8 @@
 // Value types: the conventions that the rest of the engine relies on.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
@@ -44,6 +46,23 @@ TEST(QuaternionTest, InverseUndoesAndAngleAxisRoundTrips) {
   EXPECT_NEAR(angle, 75, 1e-3);
   ExpectNear(axis, Vector3{1, 2, 3}.normalized());
   EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 0, 90)), 90, 1e-3);
+}
+
+// Rotations arrive from documents with any numbers in them: a component so large that its square
+// overflows still gives a unit rotation in its direction, and one that is not finite gives none.
+TEST(QuaternionTest, NormalizeKeepsTheDirectionOfHugeComponents) {
+  const Quaternion huge = Quaternion::Normalize({2, 0, 1e37f, 0});
+  EXPECT_FLOAT_EQ(huge.z, 1.0f);
+  EXPECT_NEAR(huge.x, 2e-37f, 1e-40f);
+  const Quaternion balanced = Quaternion::Normalize({3e30f, 0, 4e30f, 0});
+  EXPECT_NEAR(balanced.x, 0.6f, 1e-6f);
+  EXPECT_NEAR(balanced.z, 0.8f, 1e-6f);
+  for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_TRUE(Quaternion::Approximately(Quaternion::Normalize({bad, 0, 0, 1}), Quaternion::identity()));
+  }
+  const Quaternion plain = Quaternion::Normalize({0, 0, 3, 4});
+  EXPECT_FLOAT_EQ(plain.z, 0.6f);
+  EXPECT_FLOAT_EQ(plain.w, 0.8f);
 }
 
 TEST(MatrixTest, TrsColumnsProductAndInverse) {
