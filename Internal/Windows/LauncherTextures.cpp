@@ -27,8 +27,6 @@ const platform::GpuTexture* LauncherTextures::Find(platform::Texture2D* picture)
   return copy.texture.get();
 }
 
-void LauncherTextures::OnDestroy() {
-  copies_.clear();
-}
+void LauncherTextures::OnDestroy() { copies_.clear(); }
 
 }  // namespace crisp

@@ -7,9 +7,9 @@
 #include "Library/Core/TickBehaviour.h"
 #include "Library/View/ViewWindow.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
-#include "platform/core/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 

@@ -42,7 +42,8 @@ void RegisterLauncherWindowTypes() {
       .Base<ViewWindow>()
       .Event<&WinMsgError::OnButtonClickSure>("OnButtonClickSure")
       .Event<&WinMsgError::OnButtonClickCancel>("OnButtonClickCancel");
-  ViewHandlers<WinFixCache>().Base<ViewWindow>().Event<&WinFixCache::OnButtonClickCleanCache>("OnButtonClickCleanCache");
+  ViewHandlers<WinFixCache>().Base<ViewWindow>().Event<&WinFixCache::OnButtonClickCleanCache>(
+      "OnButtonClickCleanCache");
 }
 
 }  // namespace crisp

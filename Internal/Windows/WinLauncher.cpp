@@ -16,9 +16,12 @@ BindingWinLauncher::BindingWinLauncher(platform::GameObject* go) : ViewBinding(g
   textProgress = Find<platform::ui::Text>("Content/Progress");
 }
 
-void WinLauncher::OpenInstance(const std::string& windowPath, OpenWindowArgPtr arg) { OpenInstance({}, windowPath, std::move(arg)); }
+void WinLauncher::OpenInstance(const std::string& windowPath, OpenWindowArgPtr arg) {
+  OpenInstance({}, windowPath, std::move(arg));
+}
 
-void WinLauncher::OpenInstance(std::function<void(ViewWindow*)> cb, const std::string& windowPath, OpenWindowArgPtr arg) {
+void WinLauncher::OpenInstance(std::function<void(ViewWindow*)> cb, const std::string& windowPath,
+                               OpenWindowArgPtr arg) {
   auto request = std::make_shared<LauncherArg>();
   request->windowPath = windowPath;
   request->arg = std::move(arg);
@@ -55,9 +58,10 @@ void WinLauncher::Enqueue(const OpenWindowArgPtr& arg) {
 void WinLauncher::Execute() {
   const std::shared_ptr<LauncherArg> head = works[0];
   ShowContent(false);
-  TickBehaviour::Get(gameObject(), true)->Delay(0.5f, [ref = platform::WeakRef<WinLauncher>(this)](const platform::Value&) {
-    if (WinLauncher* live = ref.get()) live->ShowContent(true);
-  });
+  TickBehaviour::Get(gameObject(), true)
+      ->Delay(0.5f, [ref = platform::WeakRef<WinLauncher>(this)](const platform::Value&) {
+        if (WinLauncher* live = ref.get()) live->ShowContent(true);
+      });
   SysWindow::Instance()->CreateWindowAsync(
       head->windowPath,
       [](ViewWindow* window, const platform::Value& userData) {

@@ -32,7 +32,8 @@ class WinLauncher : public ViewWindow {
   static constexpr const char* Path = "UI/Window/WinLauncher";
 
   static void OpenInstance(const std::string& windowPath, OpenWindowArgPtr arg = {});
-  static void OpenInstance(std::function<void(ViewWindow*)> cb, const std::string& windowPath, OpenWindowArgPtr arg = {});
+  static void OpenInstance(std::function<void(ViewWindow*)> cb, const std::string& windowPath,
+                           OpenWindowArgPtr arg = {});
 
   std::unique_ptr<BindingWinLauncher> bindings;
   BetterList<std::shared_ptr<LauncherArg>> works;

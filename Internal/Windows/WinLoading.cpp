@@ -55,7 +55,9 @@ void WinLoading::Reset() {
   SetProgress(0);
 }
 
-float WinLoading::shown() const { return bindings->sliderProgress != nullptr ? bindings->sliderProgress->value() : 0.0f; }
+float WinLoading::shown() const {
+  return bindings->sliderProgress != nullptr ? bindings->sliderProgress->value() : 0.0f;
+}
 
 void WinLoading::MsgOnStartLoading(NotifyMessage*) { Reset(); }
 

@@ -38,7 +38,9 @@ BindingWinMsgError::BindingWinMsgError(platform::GameObject* go) : ViewBinding(g
   textContent = Find<platform::ui::Text>("FramePop/Content/TxtContent");
 }
 
-void WinMsgError::OpenInstance(std::shared_ptr<MsgErrorArg> arg) { SysWindow::Instance()->OpenWindow(Path, std::move(arg)); }
+void WinMsgError::OpenInstance(std::shared_ptr<MsgErrorArg> arg) {
+  SysWindow::Instance()->OpenWindow(Path, std::move(arg));
+}
 
 void WinMsgError::PostCreate() {
   ViewWindow::PostCreate();

@@ -43,12 +43,13 @@ void WinSplash::PostOpen(const OpenWindowArgPtr& arg) {
   TickBehaviour* ticks = TickBehaviour::Get(gameObject(), false);
   ticks->Sequence(TickLerpFloat::Get(0, 1, 0.3f, fade, self), TickDelay::Get(1, {}, self),
                   TickLerpFloat::Get(1, 0, 0.3f, fade, self),
-                  TickDelay::Get(0,
-                                 [](const platform::Value& userData) {
-                                   auto* window = std::any_cast<platform::WeakRef<WinSplash>>(&userData);
-                                   if (window != nullptr && window->get()) window->get()->Close();
-                                 },
-                                 self));
+                  TickDelay::Get(
+                      0,
+                      [](const platform::Value& userData) {
+                        auto* window = std::any_cast<platform::WeakRef<WinSplash>>(&userData);
+                        if (window != nullptr && window->get()) window->get()->Close();
+                      },
+                      self));
 }
 
 void WinSplash::PreClose() {

@@ -20,7 +20,9 @@ BindingWinUpgrade::BindingWinUpgrade(platform::GameObject* go) : ViewBinding(go)
   textProgressValue = Find<platform::ui::Text>("Content/ProgressValue");
 }
 
-void WinUpgrade::OpenInstance(std::shared_ptr<WinUpgradeArg> arg) { SysWindow::Instance()->OpenWindow(Path, std::move(arg)); }
+void WinUpgrade::OpenInstance(std::shared_ptr<WinUpgradeArg> arg) {
+  SysWindow::Instance()->OpenWindow(Path, std::move(arg));
+}
 
 void WinUpgrade::PostCreate() {
   ViewWindow::PostCreate();
@@ -84,22 +86,26 @@ void WinUpgrade::CheckUpgradeDone(bool ok) {
   if (bindings->textTip != nullptr) bindings->textTip->SetText("Download Complete");
   const float from = bindings->sliderProgress != nullptr ? bindings->sliderProgress->value() : 0.0f;
   const platform::Value self = platform::WeakRef<WinUpgrade>(this);
-  ticks->Sequence(TickLerpFloat::Get(from, 1, 0.5f,
-                                     [](const platform::Value& userData, float value) {
-                                       if (auto* w = std::any_cast<platform::WeakRef<WinUpgrade>>(&userData); w && w->get())
-                                         w->get()->SetProgress(value);
-                                     },
-                                     self),
-                  TickDelay::Get(0.5f,
-                                 [](const platform::Value& userData) {
-                                   auto* w = std::any_cast<platform::WeakRef<WinUpgrade>>(&userData);
-                                   if (w == nullptr || w->get() == nullptr) return;
-                                   std::shared_ptr<WinUpgradeArg> done = w->get()->arg;
-                                   if (done && done->cb) done->cb();
-                                 },
-                                 self));
+  ticks->Sequence(TickLerpFloat::Get(
+                      from, 1, 0.5f,
+                      [](const platform::Value& userData, float value) {
+                        if (auto* w = std::any_cast<platform::WeakRef<WinUpgrade>>(&userData); w && w->get())
+                          w->get()->SetProgress(value);
+                      },
+                      self),
+                  TickDelay::Get(
+                      0.5f,
+                      [](const platform::Value& userData) {
+                        auto* w = std::any_cast<platform::WeakRef<WinUpgrade>>(&userData);
+                        if (w == nullptr || w->get() == nullptr) return;
+                        std::shared_ptr<WinUpgradeArg> done = w->get()->arg;
+                        if (done && done->cb) done->cb();
+                      },
+                      self));
 }
 
-void WinUpgrade::SetProgress(float value) { ShowProgress(bindings->sliderProgress, bindings->textProgressValue, value); }
+void WinUpgrade::SetProgress(float value) {
+  ShowProgress(bindings->sliderProgress, bindings->textProgressValue, value);
+}
 
 }  // namespace crisp

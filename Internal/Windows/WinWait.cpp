@@ -13,7 +13,9 @@ BindingWinWait::BindingWinWait(platform::GameObject* go) : ViewBinding(go) {
   imageCircle = Find<platform::ui::Image>("Content/Circle");
 }
 
-void WinWait::OpenInstance(std::shared_ptr<OpenWindowArgWait> arg) { SysWindow::Instance()->OpenWindow(Path, std::move(arg)); }
+void WinWait::OpenInstance(std::shared_ptr<OpenWindowArgWait> arg) {
+  SysWindow::Instance()->OpenWindow(Path, std::move(arg));
+}
 
 void WinWait::DestroyInstance() { SysWindow::Instance()->DestroyWindow(Path); }
 
@@ -31,10 +33,11 @@ void WinWait::PostOpen(const OpenWindowArgPtr& arg) {
   platform::GameObject* content = bindings->rtContent != nullptr ? bindings->rtContent->gameObject() : nullptr;
   SetActive(content, delay == 0);
   if (delay > 0) {
-    TickBehaviour::Get(gameObject(), true)->Delay(delay, [ref = platform::WeakRef<WinWait>(this)](const platform::Value&) {
-      if (WinWait* live = ref.get(); live != nullptr && live->bindings->rtContent != nullptr)
-        SetActive(live->bindings->rtContent->gameObject(), true);
-    });
+    TickBehaviour::Get(gameObject(), true)
+        ->Delay(delay, [ref = platform::WeakRef<WinWait>(this)](const platform::Value&) {
+          if (WinWait* live = ref.get(); live != nullptr && live->bindings->rtContent != nullptr)
+            SetActive(live->bindings->rtContent->gameObject(), true);
+        });
   }
   OnReOpen(arg);
 }

@@ -114,7 +114,8 @@ void LaunchScreen::Capture() {
     if (logo != nullptr && logo->color().a >= 0.99f) wroteSplash_ = Write("splash");
   }
   if (!wroteLoading_) CaptureLoading(state);
-  if (!wroteGame_ && state == BootstrapState::Started && ++gameFrames_ >= GameFramesBeforeCapture) wroteGame_ = Write("game");
+  if (!wroteGame_ && state == BootstrapState::Started && ++gameFrames_ >= GameFramesBeforeCapture)
+    wroteGame_ = Write("game");
 }
 
 // The loading frame: the first one of the download whose bar shows a third or more; else the
@@ -128,8 +129,8 @@ void LaunchScreen::CaptureLoading(BootstrapState state) {
     wroteLoading_ = Write("loading");
     return;
   }
-  const bool beforeGame = state == BootstrapState::Checking || downloading || state == BootstrapState::ManifestLoading ||
-                          state == BootstrapState::GameLogicLoading;
+  const bool beforeGame = state == BootstrapState::Checking || downloading ||
+                          state == BootstrapState::ManifestLoading || state == BootstrapState::GameLogicLoading;
   if (bar != nullptr && beforeGame && (downloading || !loadingFromDownload_)) {
     lastLoading_ = std::make_unique<platform::Image>(target_->ReadPixels());
     loadingFromDownload_ = downloading;

@@ -30,7 +30,8 @@ TEST_F(LoadingAndSplashTest, TheSplashShowsThePictureAtItsSizeFadesAndThenHandsO
   ASSERT_EQ(picture->width(), 512);
   int handedOver = 0;
   platform::Value seen;
-  WinSplash::OpenInstance(picture, [&](const platform::Value& userData) { ++handedOver, seen = userData; }, 42);
+  WinSplash::OpenInstance(
+      picture, [&](const platform::Value& userData) { ++handedOver, seen = userData; }, 42);
   WinSplash* splash = Window<WinSplash>(WinSplash::Path);
   ASSERT_NE(splash, nullptr);
   platform::ui::RawImage* logo = splash->bindings->textureLogo;

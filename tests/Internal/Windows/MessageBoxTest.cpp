@@ -32,7 +32,9 @@ class MessageBoxTest : public LauncherWindowFixture {
     StepFrames(2);
     return Window<WinMsgError>(WinMsgError::Path);
   }
-  static bool Shown(platform::ui::Button* button) { return button != nullptr && button->gameObject()->activeInHierarchy(); }
+  static bool Shown(platform::ui::Button* button) {
+    return button != nullptr && button->gameObject()->activeInHierarchy();
+  }
   std::string Title() {
     WinMsgError* box = Window<WinMsgError>(WinMsgError::Path);
     return box != nullptr && box->IsOpen() ? box->bindings->textTitle->text() : "";
@@ -43,8 +45,8 @@ struct ButtonCase {
   const char* button1;
   const char* button2;
   bool sureShown, cancelShown;
-  const char* press;            // child path pressed, or nullptr
-  std::optional<bool> answer;   // what the callback receives
+  const char* press;           // child path pressed, or nullptr
+  std::optional<bool> answer;  // what the callback receives
 };
 
 TEST_F(MessageBoxTest, ButtonsShowByTheirTextsAndAnswerOnceAfterClosingTheBox) {
@@ -137,7 +139,9 @@ class FixCacheTest : public MessageBoxTest {
     prompt = Window<WinFixCache>("UI/Window/WinFixCache");
     ASSERT_NE(prompt, nullptr);
   }
-  static void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
   void PressRepair() {
     Click(prompt, "BtnCleanCache");
     ASSERT_EQ(Title(), "修复游戏");
