@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Library/View/OpenWindowArg.h"
@@ -16,6 +17,15 @@ class ViewWindow;
 // WinSplash: the picture (a Texture2D; none shows an empty logo) and what to call with `userData`
 // when the splash is over.
 struct SplashArg : OpenWindowArg {
+  static std::shared_ptr<SplashArg> Create(platform::Object* texture, std::function<void(const platform::Value&)> cb,
+                                           platform::Value userData) {
+    auto arg = std::make_shared<SplashArg>();
+    arg->texture = texture;
+    arg->cb = std::move(cb);
+    arg->userData = std::move(userData);
+    return arg;
+  }
+
   platform::WeakRef<platform::Object> texture;
   std::function<void(const platform::Value&)> cb;
   platform::Value userData;

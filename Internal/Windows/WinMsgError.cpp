@@ -38,8 +38,8 @@ BindingWinMsgError::BindingWinMsgError(platform::GameObject* go) : ViewBinding(g
   textContent = Find<platform::ui::Text>("FramePop/Content/TxtContent");
 }
 
-void WinMsgError::OpenInstance(std::shared_ptr<MsgErrorArg> arg) {
-  SysWindow::Instance()->OpenWindow(Path, std::move(arg));
+void WinMsgError::OpenInstance(std::shared_ptr<MsgErrorArg> arg, WindowCallback opened) {
+  SysWindow::Instance()->OpenWindow(Path, std::move(arg), std::move(opened));
 }
 
 void WinMsgError::PostCreate() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Internal/Windows/MsgErrorArg.h"
+#include "Library/Core/SysWindow.h"
 #include "Library/View/ViewBinding.h"
 #include "Library/View/ViewWindow.h"
 
@@ -30,7 +31,8 @@ class WinMsgError : public ViewWindow {
  public:
   static constexpr const char* Path = "UI/Window/WinMsgError";
 
-  static void OpenInstance(std::shared_ptr<MsgErrorArg> arg);
+  // `opened` gets the window, or none when it could not be made.
+  static void OpenInstance(std::shared_ptr<MsgErrorArg> arg, WindowCallback opened = {});
 
   std::unique_ptr<BindingWinMsgError> bindings;
   std::shared_ptr<MsgErrorArg> arg;

@@ -13,11 +13,11 @@ BindingWinSplash::BindingWinSplash(platform::GameObject* go) : ViewBinding(go) {
 
 void WinSplash::OpenInstance(platform::Object* texture, std::function<void(const platform::Value&)> cb,
                              platform::Value userData) {
-  auto arg = std::make_shared<SplashArg>();
-  arg->texture = texture;
-  arg->cb = std::move(cb);
-  arg->userData = std::move(userData);
-  SysWindow::Instance()->OpenWindow(Path, arg);
+  OpenInstance(SplashArg::Create(texture, std::move(cb), std::move(userData)), {});
+}
+
+void WinSplash::OpenInstance(std::shared_ptr<SplashArg> arg, WindowCallback opened) {
+  SysWindow::Instance()->OpenWindow(Path, std::move(arg), std::move(opened));
 }
 
 void WinSplash::PostCreate() {

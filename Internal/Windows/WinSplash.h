@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Internal/Windows/LauncherWindowArgs.h"
+#include "Library/Core/SysWindow.h"
 #include "Library/View/ViewBinding.h"
 #include "Library/View/ViewWindow.h"
 
@@ -27,6 +28,8 @@ class WinSplash : public ViewWindow {
 
   static void OpenInstance(platform::Object* texture, std::function<void(const platform::Value&)> cb,
                            platform::Value userData);
+  // The same with the argument made; `opened` gets the window, or none when it could not be made.
+  static void OpenInstance(std::shared_ptr<SplashArg> arg, WindowCallback opened);
 
   std::unique_ptr<BindingWinSplash> bindings;
   std::shared_ptr<SplashArg> splashArg;

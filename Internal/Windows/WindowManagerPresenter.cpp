@@ -36,13 +36,9 @@ void WindowManagerPresenter::OpenWindow(const std::string& path) {
 
 void WindowManagerPresenter::OpenSplash(platform::Object* texture, std::function<void(const platform::Value&)> cb,
                                         platform::Value userData) {
-  SysWindow* windows = Windows();
-  if (windows == nullptr) return LauncherWindowHost::SplashHeadless(std::move(cb), std::move(userData));
-  auto arg = std::make_shared<SplashArg>();
-  arg->texture = texture;
-  arg->cb = std::move(cb);
-  arg->userData = std::move(userData);
-  windows->OpenWindow(WinSplash::Path, arg, [arg](ViewWindow* window, const platform::Value&) {
+  if (Windows() == nullptr) return LauncherWindowHost::SplashHeadless(std::move(cb), std::move(userData));
+  std::shared_ptr<SplashArg> arg = SplashArg::Create(texture, std::move(cb), std::move(userData));
+  WinSplash::OpenInstance(arg, [arg](ViewWindow* window, const platform::Value&) {
     if (window != nullptr) return;
     Log::Warn("launcher: the splash window could not be opened");
     LauncherWindowHost::SplashHeadless(std::move(arg->cb), std::move(arg->userData));
@@ -50,10 +46,9 @@ void WindowManagerPresenter::OpenSplash(platform::Object* texture, std::function
 }
 
 void WindowManagerPresenter::OpenMessage(MsgErrorArg arg) {
-  SysWindow* windows = Windows();
-  if (windows == nullptr) return LauncherWindowHost::MessageHeadless(std::move(arg));
+  if (Windows() == nullptr) return LauncherWindowHost::MessageHeadless(std::move(arg));
   auto shared = std::make_shared<MsgErrorArg>(std::move(arg));
-  windows->OpenWindow(WinMsgError::Path, shared, [shared](ViewWindow* window, const platform::Value&) {
+  WinMsgError::OpenInstance(shared, [shared](ViewWindow* window, const platform::Value&) {
     if (window == nullptr) LauncherWindowHost::MessageHeadless(std::move(*shared));
   });
 }
