@@ -74,17 +74,17 @@ bool LaunchScreen::Open() {
     }
   }
   if (HasFlag("--no-windows")) return true;
+  // A package without the window manager's template (a server's, a test's) launches headless.
+  if (platform::Resources::Load("Core/SysWindow") == nullptr) {
+    Log::Info("crisp: the packaged data has no window manager template, the launcher runs headless");
+    return true;
+  }
   std::string error;
   if (platform::GraphicsDevice::Open(&error) == nullptr) {
     Log::Warn("crisp: no graphics device, the launcher runs headless:", error);
     return true;
   }
   platform::Screen::SetSize(width, height);
-  // A package without the window manager's template (a server's, a test's) launches headless.
-  if (platform::Resources::Load("Core/SysWindow") == nullptr) {
-    Log::Info("crisp: the packaged data has no window manager template, the launcher runs headless");
-    return true;
-  }
   InstallLauncherWindows();
   window_ = platform::DesktopWindow::Open("Crisp", width, height);
   if (!window_ && framesOut_.empty()) return true;  // nobody looks: nothing to draw
