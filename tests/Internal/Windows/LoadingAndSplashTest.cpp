@@ -98,6 +98,7 @@ TEST_F(LoadingAndSplashTest, TheWaitSpinnerShowsAfterItsDelayAndTurns) {
   StepFrames(5, 0.05);
   EXPECT_GT(wait->angle, 0);  // turning, one turn a second
   EXPECT_LT(wait->angle, 360);
+  ExpectLooksLike("wait");
 
   WinWait::DestroyInstance();
   StepFrame();
