@@ -15,12 +15,16 @@ const platform::GpuTexture* LauncherTextures::For(const platform::Object* pictur
 }
 
 const platform::GpuTexture* LauncherTextures::Find(platform::Texture2D* picture) {
-  // A dead picture's address may be reused by a new one: entries are checked by liveness first.
-  for (auto it = copies_.begin(); it != copies_.end();) {
-    it = it->second.source.get() == nullptr ? copies_.erase(it) : std::next(it);
+  auto found = copies_.find(picture);
+  if (found != copies_.end()) {
+    Copy& copy = found->second;
+    if (copy.source.get() == picture && copy.version == picture->version()) return copy.texture.get();
+    // A changed picture, or a new one where a dead one was: graphics may still point at the old
+    // copy, so it is kept (retired) rather than freed under them.
+    retired_.push_back(std::move(copy.texture));
+    copies_.erase(found);
   }
   Copy& copy = copies_[picture];
-  if (copy.texture && copy.version == picture->version()) return copy.texture.get();
   copy.source = picture;
   copy.version = picture->version();
   copy.texture = platform::GpuTexture::FromImage(picture->name(), picture->image());

@@ -3,12 +3,15 @@
 // A service (a hidden scene object) so the copies go with the engine, before the device closes.
 //
 // Without an open graphics device nothing is made (null), as on a server. Main thread only;
-// a returned texture stays valid until its picture is destroyed or the service goes.
+// a returned texture stays valid while the service lives (graphics keep plain pointers to it), so
+// copies are never freed before then: a changed picture gets a new copy and the old one is kept.
+// The launcher shows a handful of pictures, so this costs little.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Library/Core/MonoSingleton.h"
 #include "platform/core/WeakRef.h"
@@ -39,6 +42,7 @@ class LauncherTextures : public MonoSingleton<LauncherTextures> {
   };
   const platform::GpuTexture* Find(platform::Texture2D* picture);
   std::unordered_map<const platform::Texture2D*, Copy> copies_;
+  std::vector<std::unique_ptr<platform::GpuTexture>> retired_;
 };
 
 }  // namespace crisp
