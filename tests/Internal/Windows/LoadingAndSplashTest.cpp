@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "Internal/Loading/MgrLoading.h"
@@ -10,6 +11,13 @@
 #include "Internal/Windows/WinSplash.h"
 #include "Internal/Windows/WinWait.h"
 #include "LauncherWindowFixture.h"
+#include "Library/Core/IObserver.h"
+#include "Library/Core/NotifyMessage.h"
+#include "Library/Core/NotifySubscription.h"
+#include "Library/Core/SysAsset.h"
+#include "Library/Core/SysNotify.h"
+#include "common/AssetContent.h"
+#include "common/ContentFolder.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
@@ -119,6 +127,49 @@ TEST_F(LoadingAndSplashTest, TheWindowLauncherServesRequestsInTurnAndReportsWind
   EXPECT_EQ(calls, (std::vector<std::string>{"first none", "second none"}));
   EXPECT_EQ(launcher->works.Count(), 0);
   EXPECT_FALSE(launcher->bindings->rtContent->gameObject()->activeSelf());  // no spinner left
+}
+
+// The game's windows, from bundles: the second request is created only after the first window was
+// opened and its caller told.
+TEST_F(LoadingAndSplashTest, TheWindowLauncherOpensBundledWindowsOneAfterTheOther) {
+  TempDir source;
+  const ContentFolder content(source.str());
+  for (const char* name : {"WinA", "WinB"}) {
+    content.Text(
+        std::string("Assets/Content/UI/Game/") + name + ".prefab",
+        std::string(R"({"name":")") + name +
+            R"(","rectTransform":{"anchorMin":[0,0],"anchorMax":[1,1]},"components":[{"type":"Canvas"},{"type":"ViewWindow"}]})");
+  }
+  BundleContent(CRISP_CONTENT_TOOL, content.root(), packaged / "AB");
+  std::optional<bool> manifest;
+  SysAsset::Instance()->LoadManifest([&](bool ok) { manifest = ok; });
+  ASSERT_TRUE(StepUntil([&] { return manifest.has_value(); }));
+  ASSERT_TRUE(*manifest);
+
+  struct Trace : IObserver {
+    std::vector<std::string>* lines;
+    void OnNotify(NotifyMessage* message) override {
+      auto* typed = dynamic_cast<NotifyMessageT1<ViewWindow*>*>(message);
+      const std::string path = typed != nullptr && typed->arg1() != nullptr ? typed->arg1()->path : "";
+      if (path.find("/Game/") != std::string::npos)
+        lines->push_back(message->name() + " " + path.substr(path.rfind('/') + 1));
+    }
+  };
+  std::vector<std::string> lines;
+  Trace trace;
+  trace.lines = &lines;
+  NotifySubscription subscription(SysNotify::NotifyIdSystem, &trace);
+  for (const char* name : {"WinA", "WinB"}) {
+    WinLauncher::OpenInstance(
+        [&lines, name](ViewWindow* w) {
+          lines.push_back(std::string("cb ") + name + (w && w->IsOpen() ? " open" : " none"));
+        },
+        std::string("Assets/Content/UI/Game/") + name + ".prefab");
+  }
+  ASSERT_TRUE(StepUntil([&] { return lines.size() >= 6; }));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"MsgOnCreateWindow WinA.prefab", "MsgOnOpenWindow WinA.prefab", "cb WinA open",
+                                      "MsgOnCreateWindow WinB.prefab", "MsgOnOpenWindow WinB.prefab", "cb WinB open"}));
 }
 
 }  // namespace
