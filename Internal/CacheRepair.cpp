@@ -87,7 +87,10 @@ CacheRepairReport CacheRepair::Repair(const std::string& cacheDirectory, const s
   if (kept.size() != index.size() || !skipped.empty()) {
     std::string error;
     report.indexRewritten = CacheFiles::Replace(indexPath, FileList::FormatIndex(kept), &error);
-    if (!report.indexRewritten) report.problems.push_back(error);
+    if (!report.indexRewritten) {
+      report.failed = true;
+      report.problems.push_back(error);
+    }
   }
   return report;
 }

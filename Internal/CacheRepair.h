@@ -15,7 +15,9 @@ struct CacheRepairReport {
   int droppedEntries = 0;       // entries dropped from the index (no good copy in cache or package)
   int removedTemporaries = 0;   // stray downloads, packed and unpacked leftovers (deleted)
   bool indexRewritten = false;
+  bool failed = false;          // refused (a download runs), or the index could not be rewritten
   std::vector<std::string> problems;  // one line per finding, for the log and the window
+  bool succeeded() const { return !failed; }
   bool clean() const { return removedMismatched == 0 && droppedEntries == 0 && removedTemporaries == 0; }
 };
 

@@ -438,6 +438,7 @@ Routine MgrUpgrade::DownloadBatch(std::shared_ptr<Session> session, std::size_t 
 CacheRepairReport MgrUpgrade::RepairCache() {
   if (downloading()) {
     CacheRepairReport busy;
+    busy.failed = true;
     busy.problems.push_back("a download is running; repair it afterwards");
     Log::Warn("Cache repair refused: a download is running");
     return busy;

@@ -8,6 +8,8 @@
 #      verified download (progress in the terminal), manifest, descriptors, module, entry template;
 #      the game runs its fixed-point simulation and quits by itself;
 #   4. a second run with the same directory starts warm.
+# The cold run writes its frames (splash, loading during the download, the game) as PNG files to
+# "<build>/demo-frames" (or $CRISP_FRAMES_DIR).
 # CRISP_PERSISTENT_DIR names the persistent directory instead of a fresh "<build>/demo-data".
 set -euo pipefail
 build=${1:-build}
@@ -48,7 +50,7 @@ rm -rf "$work/out-old" "$work/out-new"
 
 # 3. The content server.
 rm -f "$work/port"
-"$bin/crisp-serve" "$work/out-new/server" --port-file "$work/port" > "$work/serve.log" 2>&1 &
+"$bin/crisp-serve" "$work/out-new/server" --port-file "$work/port" --latency 200 > "$work/serve.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
@@ -78,15 +80,23 @@ fi
 mkdir -p "$persistent"
 log=$persistent/Log.log
 
-run() {  # run NAME: one launch; the game quits by itself, --frames only bounds a stuck run
-  local before=0
+frames=${CRISP_FRAMES_DIR:-$build/demo-frames}
+rm -rf "$frames"
+
+run() {  # run NAME [OPTIONS]: one launch; the game quits by itself, --frames only bounds a stuck run
+  local before=0 name=$1
+  shift
   [ -f "$log" ] && before=$(stat -c %s "$log")
-  say "$1 run"
-  "$bin/crisp" --persistent-dir "$persistent" --packaged-dir "$packaged" --frames 3600
+  say "$name run"
+  "$bin/crisp" --persistent-dir "$persistent" --packaged-dir "$packaged" --frames 3600 "$@"
   entries=$(tail -c +$((before + 1)) "$log")
   grep -q "demo game: done after" <<<"$entries" || { echo "demo: the game did not run to its end; log: $log" >&2; exit 1; }
   grep -E "LoadMetadataForAOTAssembly:Library.dll|starting warm|launcher: module|demo game: done" <<<"$entries" | sed 's/^/  /'
 }
-run cold
+run cold --frames-out "$frames"
 run warm
+for frame in splash loading game; do
+  [ -f "$frames/$frame.png" ] || { echo "demo: the frame $frame.png was not written" >&2; exit 1; }
+done
+say "frames of the cold run: $frames/splash.png $frames/loading.png $frames/game.png"
 say "exit 0; log file: $log"

@@ -4,6 +4,7 @@
 #include "Internal/Launch/Bootstrap.h"
 #include "Internal/Loading/MgrLoading.h"
 #include "Internal/Report/MgrReport.h"
+#include "Internal/Windows/LauncherWindowTypes.h"
 #include "Library/Core/ServiceDeclarations.h"
 #include "platform/reflect/Reflect.h"
 
@@ -15,6 +16,7 @@ void RegisterLauncherTypes() {
   registered = true;
   RegisterInternalTypes();
   RegisterReportTypes();
+  RegisterLauncherWindowTypes();
   ReflectService<MgrLoading>("MgrLoading")
       .Field<&MgrLoading::progress>("progress")
       .Field<&MgrLoading::duration>("duration")
@@ -22,6 +24,7 @@ void RegisterLauncherTypes() {
   ReflectService<Bootstrap>("Bootstrap")
       .Field<&Bootstrap::tryTimes>("tryTimes")
       .Field<&Bootstrap::loadingTimes>("loadingTimes")
+      .Field<&Bootstrap::splash>("splash")
       .Field<&Bootstrap::hotfixAssembly>("hotfixAssembly");
 }
 

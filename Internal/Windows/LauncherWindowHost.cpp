@@ -28,11 +28,19 @@ void LauncherWindowHost::OpenWindow(const std::string& path) {
 void LauncherWindowHost::OpenSplash(platform::Object* texture, std::function<void(const platform::Value&)> cb,
                                     platform::Value userData) {
   if (auto* live = presenter()) return live->OpenSplash(texture, std::move(cb), std::move(userData));
-  if (cb) cb(userData);
+  SplashHeadless(std::move(cb), std::move(userData));
 }
 
 void LauncherWindowHost::OpenMessage(MsgErrorArg arg) {
   if (auto* live = presenter()) return live->OpenMessage(std::move(arg));
+  MessageHeadless(std::move(arg));
+}
+
+void LauncherWindowHost::SplashHeadless(std::function<void(const platform::Value&)> cb, platform::Value userData) {
+  if (cb) cb(userData);
+}
+
+void LauncherWindowHost::MessageHeadless(MsgErrorArg arg) {
   Log::Warn("launcher: no window manager, message answered with", arg.button1.empty() ? "(no button)" : arg.button1,
             "-", arg.title, ":", arg.content);
   // At the next frame, as a pressed button would be: the caller's state is settled by then.

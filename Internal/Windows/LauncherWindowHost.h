@@ -41,6 +41,10 @@ class LauncherWindowHost {
   static void OpenSplash(platform::Object* texture, std::function<void(const platform::Value&)> cb,
                          platform::Value userData);
   static void OpenMessage(MsgErrorArg arg);
+
+  // What happens without a presenter; a presenter falls back to these for a window it cannot show.
+  static void SplashHeadless(std::function<void(const platform::Value&)> cb, platform::Value userData);
+  static void MessageHeadless(MsgErrorArg arg);
 };
 
 }  // namespace crisp

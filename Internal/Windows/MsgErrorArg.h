@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "Library/View/OpenWindowArg.h"
+
 namespace crisp {
 
-struct MsgErrorArg {
+struct MsgErrorArg : OpenWindowArg {
   std::string title = "Error";
   std::string content;
   std::string button1 = "OK";

@@ -3,6 +3,7 @@
 // quits; the exit code is the quit's.
 //
 //   crisp [--persistent-dir DIR] [--packaged-dir DIR] [--scene NAME] [--frames N]
+//         [--frames-out DIR] [--no-windows] [--width W --height H]   (LaunchScreen.h)
 //   crisp --render-scene NAME [--frames N] [--out DIR] [--width W] [--height H]   (RenderSceneDemo.h)
 //
 // --scene defaults to "Start" (<packaged>/Scenes/Start.json); --frames (default 30) ends the run
@@ -21,6 +22,7 @@
 #include "app/crisp_app/DownloadProgressBar.h"
 #include "app/crisp_app/FrameBudget.h"
 #include "app/crisp_app/QuitAfterEntry.h"
+#include "app/crisp_app/LaunchScreen.h"
 #include "app/crisp_app/RenderSceneDemo.h"
 #include "platform/app/Application.h"
 #include "platform/app/StartupHooks.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
   app::RegisterAppTypes();
   if (auto scene = Application::GetOption("render-scene")) return app::RunRenderScene(*scene, *frames);
   RegisterStartupHooks();
+  app::LaunchScreen screen;
+  if (!screen.Open()) return 2;
 
   StartupHooks::Run(StartupPhase::AfterAssembliesLoaded);
   StartupHooks::Run(StartupPhase::BeforeSceneLoad);
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
     platform::Object::DontDestroyOnLoad(progress->gameObject());
   }
   const int exitCode = engine.Run();
+  screen.Close();
   Log::Info("crisp: exit code", exitCode);
   return exitCode;
 }

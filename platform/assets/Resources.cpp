@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/assets/AssetDecode.h"
 #include "platform/assets/ContentPath.h"
 #include "platform/assets/ObjectDocument.h"
 #include "platform/assets/TextAsset.h"
@@ -64,6 +65,14 @@ Object* LoadFromFiles(const std::string& path) {
   }
   for (const char* extension : {".txt", ".bytes"}) {
     if (ReadFile(base + extension, bytes)) return Object::Adopt(std::make_unique<TextAsset>(std::move(bytes), LastSegment(path)));
+  }
+  for (const char* extension : {".png", ".jpg"}) {
+    if (!ReadFile(base + extension, bytes)) continue;
+    std::string error;
+    std::optional<PreparedAsset> prepared = PrepareAsset(path + extension, std::move(bytes), &error);
+    Object* texture = prepared ? MaterializeAsset(*prepared, nullptr, &error) : nullptr;
+    if (!texture) Debug::LogError("Resources: '" + path + "' could not be loaded: " + error);
+    return texture;
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 //   <path>.json            an object template (GameObject, a root outside the scenes), or a
 //                          settings asset when the document names a "$type" (see ObjectDocument.h)
 //   <path>.txt / .bytes    a TextAsset
+//   <path>.png / .jpg      a Texture2D (the launcher's pictures, shown before any bundle is loaded)
 //
 // Loaded assets are cached by path and owned by the engine until UnloadAsset, DestroyImmediate
 // or engine shutdown. A missing or unreadable file gives null; a broken document also logs why.

@@ -41,7 +41,9 @@ void RegisterUITypes() {
       .Field<&Canvas::sortingOrder_>("sortingOrder");
   Reflect<CanvasScaler>("CanvasScaler")
       .Base<UIBehaviour>()
+      .Field<&CanvasScaler::uiScaleMode>("uiScaleMode")
       .Field<&CanvasScaler::scaleFactor>("scaleFactor")
+      .Field<&CanvasScaler::referenceResolution>("referenceResolution")
       .Field<&CanvasScaler::matchWidthOrHeight>("matchWidthOrHeight");
   Reflect<GraphicRaycaster>("GraphicRaycaster").Base<UIBehaviour>();
   Reflect<EventSystem>("EventSystem").Base<UIBehaviour>();
@@ -53,6 +55,7 @@ void RegisterUITypes() {
       .Base<MaskableGraphic>()
       .Field<&Text::text_>("text")
       .Field<&Text::fontSize_>("fontSize")
+      .Field<&Text::alignment_>("alignment")
       .Field<&Text::richText_>("supportRichText");
   Reflect<TextPro>("TextPro").Base<Text>();
   Reflect<Selectable>("Selectable").Base<UIBehaviour>();

@@ -2,15 +2,18 @@
 // directory over HTTP on loopback with GET, HEAD, byte ranges, Content-Length and Last-Modified,
 // which is all the launcher asks of a content server (nginx or a CDN in production).
 //
-//   crisp-serve DIR [--port N] [--port-file FILE]
+//   crisp-serve DIR [--port N] [--port-file FILE] [--latency MS]
 //
 // With port 0 (the default) a free port is taken; the chosen port is printed as
 // "serving DIR at http://127.0.0.1:PORT" and, with --port-file, written to FILE, so a script can
-// wait for it. Runs until SIGINT or SIGTERM.
+// wait for it. --latency makes every answer wait MS milliseconds first, as a distant server does
+// (the demo uses it so its download lasts long enough to be seen). Runs until SIGINT or SIGTERM.
 #include <httplib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +42,7 @@ std::string HttpDate(std::time_t when) {
 
 int Usage(const char* why) {
   if (why) std::fprintf(stderr, "crisp-serve: %s\n", why);
-  std::fprintf(stderr, "usage: crisp-serve DIR [--port N] [--port-file FILE]\n");
+  std::fprintf(stderr, "usage: crisp-serve DIR [--port N] [--port-file FILE] [--latency MS]\n");
   return 2;
 }
 
@@ -49,11 +52,14 @@ int main(int argc, char** argv) {
   std::string dir;
   std::string portFile;
   int port = 0;
+  int latency = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr), 0;
     if (arg == "--port" && i + 1 < argc) {
       port = std::atoi(argv[++i]);
+    } else if (arg == "--latency" && i + 1 < argc) {
+      latency = std::max(0, std::atoi(argv[++i]));
     } else if (arg == "--port-file" && i + 1 < argc) {
       portFile = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && dir.empty()) {
@@ -84,6 +90,12 @@ int main(int argc, char** argv) {
   server.new_task_queue = [] {
     return new httplib::ThreadPool(std::max(32u, 2 * std::thread::hardware_concurrency()));
   };
+  if (latency > 0) {
+    server.set_pre_routing_handler([latency](const httplib::Request&, httplib::Response&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+  }
   // The mount point refuses ".." and serves only below the root.
   if (!server.set_mount_point("/", root.string())) return Usage(("cannot serve " + dir).c_str());
   // Every answer about a file carries its modification time (HEAD included), which resumable

@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "common/TempDir.h"
+#include "platform/image/Image.h"
 
 namespace fs = std::filesystem;
 using crisp::testing::TempDir;
@@ -36,13 +39,14 @@ const std::string kEntry = R"(     \[Log\]\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\
 TEST(CrispAppTest, RunsTheStartSceneForTheFramesAndLeavesTheLogWhereTheEnvironmentPoints) {
   TempDir dir;
   const fs::path data = dir.path() / "elsewhere";
-  ASSERT_EQ(RunCrisp("CRISP_PERSISTENT_DIR=" + data.string(), "--frames 25"), 0);
+  // Headless: the splash ends at once, so the launch reaches its version check within the frames.
+  ASSERT_EQ(RunCrisp("CRISP_PERSISTENT_DIR=" + data.string(), "--frames 25 --no-windows"), 0);
   const std::string log = ReadAll(data / "Log.log");
   // In this order, with the launcher's own entries between them (the packaged data has no
   // content, so the launch stays at the manifest).
   std::size_t at = 0;
   for (const std::string& entry :
-       {kEntry + "crisp: start scene Start loaded with 3 root objects ", kEntry + "crisp: persistent data in " + data.string() + " ",
+       {kEntry + "crisp: start scene Start loaded with 4 root objects ", kEntry + "crisp: persistent data in " + data.string() + " ",
         kEntry + "DemoHeartbeat: started in scene Start on Heartbeat ", kEntry + "launcher: Checking ",
         kEntry + "launcher: ManifestLoading ", kEntry + R"(DemoHeartbeat: frame 20 real time [0-9.E+-]+ )",
         kEntry + "crisp: ran 25 frames, quitting "}) {
@@ -72,6 +76,7 @@ TEST(CrispAppTest, BadArgumentsAndAMissingSceneFailWithTheirExitCodes) {
   const std::string env = "CRISP_PERSISTENT_DIR=" + dir.str();
   EXPECT_EQ(RunCrisp(env, "--frames many"), 2);
   EXPECT_EQ(RunCrisp(env, "--frames -1"), 2);
+  EXPECT_EQ(RunCrisp(env, "--width 0 --frames 1"), 2);
   EXPECT_EQ(RunCrisp(env, "--scene NoSuchScene --frames 1"), 1);
   EXPECT_EQ(RunCrisp(env, "--packaged-dir " + dir.str() + " --frames 1"), 1);
 }
@@ -79,7 +84,7 @@ TEST(CrispAppTest, BadArgumentsAndAMissingSceneFailWithTheirExitCodes) {
 TEST(DemoScriptTest, LaunchesColdThenWarmAgainstItsOwnContentServer) {
   TempDir dir;
   const std::string command = "cd " CRISP_SOURCE_DIR " && CRISP_PERSISTENT_DIR=" + dir.str() +
-                              " bash scripts/demo.sh " CRISP_BUILD_DIR " > " + (dir.path() / "demo.out").string() + " 2>&1";
+                              " CRISP_FRAMES_DIR=" + (dir.path() / "frames").string() + " bash scripts/demo.sh " CRISP_BUILD_DIR " > " + (dir.path() / "demo.out").string() + " 2>&1";
   const int status = std::system(command.c_str());
   const std::string out = ReadAll(dir.path() / "demo.out");
   ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
@@ -93,4 +98,17 @@ TEST(DemoScriptTest, LaunchesColdThenWarmAgainstItsOwnContentServer) {
     ++games;
   EXPECT_EQ(games, 2u) << log;
   EXPECT_NE(log.find("LoadMetadataForAOTAssembly:Library.dll. ret:OK"), std::string::npos);
+  // The cold run's frames: whole pictures of the screen, each showing something.
+  for (const char* frame : {"splash", "loading", "game"}) {
+    const std::string bytes = ReadAll(dir.path() / "frames" / (std::string(frame) + ".png"));
+    const auto image = crisp::platform::DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(image.has_value()) << frame;
+    EXPECT_EQ(image->width, 1280) << frame;
+    EXPECT_EQ(image->height, 720) << frame;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 4 <= image->rgba.size(); i += 4)
+      if (std::memcmp(&image->rgba[i], image->rgba.data(), 3) != 0) ++differing;
+    EXPECT_GT(differing, image->rgba.size() / 4 / 100) << frame << " is nearly one flat colour";
+  }
+  EXPECT_NE(out.find("frames of the cold run:"), std::string::npos) << out;
 }
