@@ -26,7 +26,7 @@ ParticleSystem::~ParticleSystem() = default;
 
 Material* ParticleSystem::DefaultMaterial() { return DefaultParticleMaterial(); }
 
-void ParticleSystem::SetShapeSkinnedMeshRenderer(SkinnedMeshRenderer* renderer, const Mesh* sharedMesh) {
+void ParticleSystem::SetShapeSkinnedMeshRenderer(SkinnedMeshRenderer* renderer, Mesh* sharedMesh) {
   shape.shapeType = ParticleSystemShapeType::SkinnedMeshRenderer;
   shape.skinnedMeshRenderer = renderer;
   shape.mesh = sharedMesh;
@@ -179,7 +179,7 @@ Vector3 ParticleSystem::EmissionPoint(Vector3& direction) {
     }
     case ParticleSystemShapeType::Mesh:
     case ParticleSystemShapeType::SkinnedMeshRenderer: {
-      const Mesh* mesh = shape.mesh;
+      const Mesh* mesh = shape.mesh.get();
       if (!mesh || mesh->vertices.empty()) break;
       const size_t i = std::min(mesh->vertices.size() - 1, size_t(Random01() * float(mesh->vertices.size())));
       direction = i < mesh->normals.size() && mesh->normals[i].sqrMagnitude() > 0 ? mesh->normals[i].normalized()

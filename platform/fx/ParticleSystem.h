@@ -26,10 +26,11 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/core/WeakRef.h"
 
 namespace crisp::platform {
 
-class SkinnedMeshRenderer;
 
 enum class ParticleSystemShapeType : std::int32_t { Cone = 0, Sphere = 1, Mesh = 2, SkinnedMeshRenderer = 3 };
 
@@ -42,9 +43,10 @@ struct ParticleShapeModule {
   ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
   float radius = 1;
   float angle = 25;  // cone half angle in degrees
-  // Emission from vertices (Mesh and SkinnedMeshRenderer shapes); not in documents.
-  const Mesh* mesh = nullptr;
-  SkinnedMeshRenderer* skinnedMeshRenderer = nullptr;
+  // Emission from vertices (Mesh and SkinnedMeshRenderer shapes); not in documents. Weak: the mesh
+  // belongs to its renderer (a combined mesh is deleted with it), and a gone one emits from the centre.
+  WeakRef<Mesh> mesh;
+  WeakRef<SkinnedMeshRenderer> skinnedMeshRenderer;
 };
 
 struct Particle {
@@ -78,7 +80,7 @@ class ParticleSystem : public Renderer {
   ParticleShapeModule shape;
 
   // Emission from a skinned renderer's mesh (`sharedMesh` is what it draws).
-  void SetShapeSkinnedMeshRenderer(SkinnedMeshRenderer* renderer, const Mesh* sharedMesh);
+  void SetShapeSkinnedMeshRenderer(SkinnedMeshRenderer* renderer, Mesh* sharedMesh);
 
   void Play(bool withChildren = true);
   // Stops emitting; living particles finish their lives (or vanish at once with `clear`).
