@@ -18,6 +18,10 @@ case $build in /*) ;; *) build=$root/$build ;; esac
 bin=$build/bin
 work=$build/demo
 mkdir -p "$work"
+# One demo at a time per build: a second one (`make demo` while the tests run theirs) would
+# rebuild and delete the staged content under the first one's feet.
+exec 9>"$work.lock"
+flock 9
 
 say() { echo "demo: $*"; }
 
