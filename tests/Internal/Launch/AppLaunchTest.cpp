@@ -4,24 +4,40 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 
 #include "LaunchFixture.h"
 #include "common/ContentFolder.h"
+#include "platform/module/AbiDescriptor.h"
 
 namespace crisp::testing {
 namespace {
+
+class AppLaunchTest;
 
 struct AppCase {
   const char* name;
   const char* packagedVersion;  // installed content (without the module when `moduleOnServerOnly`)
   const char* serverVersion;    // nullptr: no content server configured
   bool moduleOnServerOnly;
-  bool removeModule;            // neither side has the module
+  std::function<void(AppLaunchTest&, Content&)> changeContent;  // both sides' content
   std::vector<std::string> logged;
   std::vector<std::string> notLogged;
+  bool tamperInstalledModule = false;  // a byte added to the installed module's bundle file
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const AppCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kNotFound = "ass not found ";
+const std::string kModulePath = "Assets/Content/Dll/Hotfix.dll.bytes";
+void Unchanged(AppLaunchTest&, Content&) {}
+
 class AppLaunchTest : public LaunchFixture, public ::testing::WithParamInterface<AppCase> {
+ public:
+  std::string PackedOf(const std::string& bytes) { return Packed(bytes); }
+
  protected:
   // The start scene with Bootstrap and the service templates, as a shipped application has them.
   void WritePackagedData(const std::string& cdn) {
@@ -42,10 +58,11 @@ class AppLaunchTest : public LaunchFixture, public ::testing::WithParamInterface
 TEST_P(AppLaunchTest, RunsToItsEnd) {
   const AppCase& c = GetParam();
   Content full = GoodContent();
-  if (c.removeModule) full.erase("Assets/Content/Dll/Hotfix.dll.bytes");
+  c.changeContent(*this, full);
   Content installed = full;
-  if (c.moduleOnServerOnly) installed.erase("Assets/Content/Dll/Hotfix.dll.bytes");
+  if (c.moduleOnServerOnly) installed.erase(kModulePath);
   Install(Build(installed, c.packagedVersion));
+  if (c.tamperInstalledModule) std::ofstream(SysAssetBundleFile(kModulePath), std::ios::binary | std::ios::app) << "x";
   if (c.serverVersion) Serve(Build(full, c.serverVersion));
   WritePackagedData(c.serverVersion ? nginx.Url("") : "");
   const ToolRun run = RunContentTool(CRISP_APP_PATH, {"--persistent-dir", persistent.str(), "--packaged-dir",
@@ -73,14 +90,29 @@ TEST_F(AppLaunchTest, QuitAfterEntryEndsTheRunAtTheEntryTemplate) {
 INSTANTIATE_TEST_SUITE_P(
     App, AppLaunchTest,
     ::testing::Values(
-        AppCase{"NoContentServer", "1.0.1", nullptr, false, false,
+        AppCase{"NoContentServer", "1.0.1", nullptr, false, Unchanged,
                 {"content is current, starting warm", "launcher: module Hotfix.dll loaded with 2 types"}, {"Downloading"}},
-        AppCase{"Update", "1.0.1", "1.0.2", true, false,
+        AppCase{"Update", "1.0.1", "1.0.2", true, Unchanged,
                 {"launcher: Downloading", "launcher: module Hotfix.dll loaded with 2 types"}, {"ass not found"}},
         // Headless, the notice is answered at once: the application quits with 0, nothing loaded.
-        AppCase{"NewVersion", "1.0.1", "1.1.0", false, false,
+        AppCase{"NewVersion", "1.0.1", "1.1.0", false, Unchanged,
                 {"A new version has been detected, please download again!"}, {"LoadMetadataForAOTAssembly", "launcher: module"}},
-        AppCase{"MissingModule", "1.0.1", nullptr, false, true, {"ass not found"}, {"launcher: module"}}),
+        AppCase{"MissingModule", "1.0.1", nullptr, false, [](AppLaunchTest&, Content& c) { c.erase(kModulePath); },
+                {kNotFound}, {"launcher: module"}},
+        // A missing descriptor is only logged; the module still loads.
+        AppCase{"MissingMetadata", "1.0.1", nullptr, false,
+                [](AppLaunchTest&, Content& c) { c.erase("Assets/Content/Core/System.dll.bytes"); },
+                {"Dll [System.dll] not found  ", "launcher: module Hotfix.dll loaded with 2 types"}, {kNotFound}},
+        AppCase{"CorruptModule", "1.0.1", nullptr, false, [](AppLaunchTest&, Content& c) { c[kModulePath] = "garbage"; },
+                {kNotFound}, {"launcher: module"}},
+        AppCase{"TamperedModule", "1.0.1", nullptr, false, Unchanged, {kNotFound, "the index lists"}, {"launcher: module"}, true},
+        AppCase{"AbiMismatch", "1.0.1", nullptr, false,
+                [](AppLaunchTest& f, Content& c) {
+                  platform::AbiDescriptor other = platform::RunningFrameworkAbi("Library.dll");
+                  other.frameworkVersion = "9.9.9";
+                  c["Assets/Content/Core/Library.dll.bytes"] = f.PackedOf(platform::WriteAbiDescriptor(other));
+                },
+                {"LoadMetadataForAOTAssembly:Library.dll. ret:FrameworkVersionMismatch ", kNotFound}, {"launcher: module"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
