@@ -2,6 +2,7 @@
 // committed reference picture.
 #include <gtest/gtest.h>
 
+#include "common/UiRect.h"
 #include "CrispRP/CrispRenderPipelineAsset.h"
 #include "EffectFixture.h"
 #include "common/Screenshot.h"
@@ -103,14 +104,7 @@ TEST_F(EffectFrameTest, AUiEffectInsideAMaskIsCutAtTheMaskEdge) {
   auto* canvas = GameObject::CreateWith<ui::Canvas>("Canvas");
   canvas->Refresh();  // takes the screen's size
   auto rect = [](Transform* parent, const char* name, float x, float y, float w, float h) {
-    auto* rt = GameObject::Create(name)->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({w, h});
-    rt->SetAnchoredPosition({x, y});
-    return rt;
+    return testing::MakeCornerRect(parent, name, x, y, w, h);
   };
   RectTransform* panel = rect(canvas->transform(), "Panel", 40, 60, 100, 120);
   panel->gameObject()->AddComponent<ui::RectMask2D>();

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "common/UiRect.h"
 #include "EffectFixture.h"
 #include "Library/Effect/UIEffectAdapter.h"
 #include "platform/core/RectTransform.h"
@@ -33,15 +34,7 @@ class SysUIEffectTest : public EffectFixture {
     outside = MakeRect(canvas->transform(), "Outside", 200, 20, 40, 40);
   }
   static RectTransform* MakeRect(Transform* parent, const std::string& name, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({w, h});
-    rt->SetAnchoredPosition({x, y});
-    return rt;
+    return testing::MakeCornerRect(parent, name, x, y, w, h);
   }
   std::shared_ptr<UIEffectInstance> Star(Transform* parent, int order, bool clip, int maxCount = -1) {
     return effects->PlayAttach(kStar, parent, {}, {}, Vector3::one(), -1, order, clip, maxCount);

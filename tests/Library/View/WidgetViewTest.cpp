@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UiRect.h"
 #include "Library/View/ViewBinding.h"
 #include "Library/View/ViewButton.h"
 #include "Library/View/ViewDropdown.h"
@@ -41,14 +42,7 @@ class WidgetViewTest : public WindowFixture {
   // A widget rectangle with an image under `parent`, lower-left corner at (x, y).
   static platform::GameObject* Widget(platform::Transform* parent, const std::string& name, float x, float y, float w,
                                       float h) {
-    auto* go = platform::GameObject::Create(name);
-    auto* rt = go->AddComponent<platform::RectTransform>();
-    rt->SetParent(parent, false);
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({w, h});
-    rt->SetAnchoredPosition({x, y});
+    platform::GameObject* go = testing::MakeCornerRect(parent, name, x, y, w, h)->gameObject();
     go->AddComponent<platform::ui::Image>();
     return go;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/UiRect.h"
 #include "common/EngineFixture.h"
 #include "common/GpuFixture.h"
 #include "platform/core/GameObject.h"
@@ -50,15 +51,7 @@ class UiFixture : public testing::GpuFixture {
   // A child object with a UI rectangle anchored at the parent's lower-left corner: `x, y` is its
   // lower-left corner, `w, h` its size, in canvas units.
   static RectTransform* MakeRect(Transform* parent, const std::string& name, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({w, h});
-    rt->SetAnchoredPosition({x, y});
-    return rt;
+    return crisp::testing::MakeCornerRect(parent, name, x, y, w, h);
   }
   static Image* MakeImage(Transform* parent, const std::string& name, float x, float y, float w, float h, Color c) {
     auto* image = MakeRect(parent, name, x, y, w, h)->gameObject()->AddComponent<Image>();
