@@ -31,7 +31,8 @@ test-asan:
 
 # Thread-sanitizer build of the tests labelled "threaded".
 test-tsan:
-	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRISP_ONLY_THREADED_TESTS=ON"
+	@TSAN_OPTIONS="$${TSAN_OPTIONS:-halt_on_error=1}:suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
+	  $(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DCRISP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRISP_ONLY_THREADED_TESTS=ON"
 
 # Every fuzz target (fuzz/*.cpp) built with clang and run for FUZZ_SECONDS each (scripts/fuzz.sh).
 FUZZ_SECONDS ?= 180
